@@ -1,0 +1,48 @@
+# Thin entry points; CMake does the real work.
+#   make play   install what is missing, build, start the program
+#   make test   install what is missing, build, run every test
+# CI (CI=true) builds with warnings as errors.
+
+ifeq ($(CI),true)
+PRESET ?= ci
+else
+PRESET ?= default
+endif
+JOBS ?= $(shell nproc)
+BUILD_DIR = $(if $(filter clang,$(PRESET)),build-clang,$(if $(filter asan,$(PRESET)),build-asan,$(if $(filter fuzz,$(PRESET)),build-fuzz,build)))
+
+.PHONY: deps configure build test play asan-test fuzz bench clean
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+play: build
+	bash scripts/play.sh $(BUILD_DIR)
+
+# The sanitizer build of the tests (ASan + UBSan, clang).
+asan-test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+# Builds the fuzz targets and runs each briefly (FUZZ_SECONDS each).
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
+	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+bench: build
+	bash scripts/run-benchmarks.sh $(BUILD_DIR)
+
+clean:
+	rm -rf build build-clang build-asan build-fuzz

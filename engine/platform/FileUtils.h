@@ -1,0 +1,60 @@
+#pragma once
+// Files of the application: resources found through search paths, and the
+// per-user writable directory. Main thread only.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    // The process-wide instance, created on first use.
+    static FileUtils* getInstance();
+
+    // Directory that relative search paths are taken from (default: the current
+    // directory). Stored with a trailing '/'.
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+
+    // Search paths are tried in order, then the resource root itself. A relative
+    // path is taken below the resource root; each is stored with a trailing '/'.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Full path of a resource name: an absolute name that exists is returned as
+    // is; otherwise the first search path holding the name wins. Empty when the
+    // file is found nowhere.
+    std::string fullPathForFilename(const std::string& name) const;
+
+    // Whole content of a file (resolved as above). Empty when the file cannot be
+    // read; `ok`, when given, tells an empty file from a missing one.
+    std::vector<unsigned char> getFileData(const std::string& name, bool* ok = nullptr) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // True when the name resolves to a regular file.
+    bool isFileExist(const std::string& name) const;
+
+    // Deletes a file given by full path; true when it is gone afterwards.
+    bool removeFile(const std::string& path) const;
+
+    // Writes a whole file (by full path) through a temporary name and a rename,
+    // so a reader never sees half of it. True on success.
+    bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& path) const;
+
+    // The writable directory, ending with '/': VIDUV_WRITABLE_DIR when set,
+    // else $XDG_DATA_HOME/viduv/, else ~/.local/share/viduv/. Created on first
+    // use. setWritablePath() overrides all of these (an empty path restores them).
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+private:
+    FileUtils();
+
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writableOverride_;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("viduv-files-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "Midi");
+        fs::create_directories(root_ / "Audio");
+        write(root_ / "Midi" / "song.mid", "MThd");
+        write(root_ / "Audio" / "song.mid", "other");
+        write(root_ / "top.txt", "top");
+        files_ = engine::FileUtils::getInstance();
+        savedRoot_ = files_->getResourceRoot();
+        savedPaths_ = files_->getSearchPaths();
+        files_->setResourceRoot(root_.string());
+        files_->setSearchPaths({});
+    }
+    void TearDown() override {
+        files_->setResourceRoot(savedRoot_);
+        files_->setSearchPaths(savedPaths_);
+        files_->setWritablePath("");
+        fs::remove_all(root_);
+    }
+    static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+    fs::path root_;
+    engine::FileUtils* files_ = nullptr;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenTheRoot) {
+    files_->addSearchPath("Midi");
+    files_->addSearchPath("Audio");
+    EXPECT_EQ(files_->fullPathForFilename("song.mid"), (root_ / "Midi" / "song.mid").string());
+    EXPECT_EQ(files_->fullPathForFilename("top.txt"), (root_ / "top.txt").string());
+    EXPECT_EQ(files_->fullPathForFilename("missing.mid"), "");
+    EXPECT_EQ(files_->fullPathForFilename(""), "");
+
+    files_->addSearchPath("Audio", /*front=*/true);
+    EXPECT_EQ(files_->getStringFromFile("song.mid"), "other");
+}
+
+TEST_F(FileUtilsTest, AbsoluteNamesAndWholeFileReads) {
+    const std::string abs = (root_ / "Midi" / "song.mid").string();
+    EXPECT_EQ(files_->fullPathForFilename(abs), abs);
+    EXPECT_TRUE(files_->isFileExist(abs));
+    EXPECT_FALSE(files_->isFileExist(abs + ".nope"));
+    // A directory is not a file.
+    EXPECT_EQ(files_->fullPathForFilename((root_ / "Midi").string()), "");
+
+    bool ok = false;
+    auto data = files_->getFileData(abs, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::string(data.begin(), data.end()), "MThd");
+
+    data = files_->getFileData("missing", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(data.empty());
+}
+
+TEST_F(FileUtilsTest, WritableDirectoryFollowsTheOverridesAndIsCreated) {
+    const std::string env = std::getenv("VIDUV_WRITABLE_DIR") ? std::getenv("VIDUV_WRITABLE_DIR") : "";
+    const fs::path dir = root_ / "w" / "deep";
+    setenv("VIDUV_WRITABLE_DIR", dir.string().c_str(), 1);
+    EXPECT_EQ(files_->getWritablePath(), dir.string() + "/");
+    EXPECT_TRUE(fs::is_directory(dir));
+
+    files_->setWritablePath((root_ / "explicit").string());
+    EXPECT_EQ(files_->getWritablePath(), (root_ / "explicit").string() + "/");
+    files_->setWritablePath("");
+    if (env.empty()) unsetenv("VIDUV_WRITABLE_DIR"); else setenv("VIDUV_WRITABLE_DIR", env.c_str(), 1);
+}
+
+TEST_F(FileUtilsTest, WriteReplacesWholeFilesAndRemoveDeletes) {
+    const std::string path = (root_ / "out.bin").string();
+    ASSERT_TRUE(files_->writeDataToFile({1, 2, 3}, path));
+    ASSERT_TRUE(files_->writeDataToFile({9}, path));
+    auto data = files_->getFileData(path);
+    EXPECT_EQ(data, (std::vector<unsigned char>{9}));
+    EXPECT_TRUE(files_->removeFile(path));
+    EXPECT_FALSE(files_->isFileExist(path));
+    EXPECT_FALSE(files_->writeDataToFile({1}, (root_ / "no" / "such" / "dir.bin").string()));
+}
+
+}  // namespace
