@@ -50,7 +50,7 @@ endfunction()
 # viduv_add_fuzzer(NAME name SOURCES ... LIBS ...)
 # A libFuzzer target, built only with VIDUV_FUZZ (the "fuzz" preset) into
 # build-fuzz/fuzz/, and part of the fuzz_targets target. scripts/run-fuzzers.sh
-# runs each with tests/fuzz/<name>/ as its seed corpus when that exists.
+# runs each with tests/fuzz/corpus/<name>/ as its seed corpus when that exists.
 function(viduv_add_fuzzer)
   cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT VIDUV_FUZZ)
