@@ -3,7 +3,7 @@
 # regenerating the package by hand: playing and testing need none of these.
 set -euo pipefail
 packages=(
-  python3 python3-pil python3-cairo python3-numpy fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
+  python3 python3-pil python3-cairo python3-numpy fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core fontconfig
   fluidsynth fluid-soundfont-gm lame sox libsox-fmt-mp3
 )
 missing=()
