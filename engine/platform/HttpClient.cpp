@@ -1,0 +1,324 @@
+#include "engine/platform/HttpClient.h"
+
+#include "engine/base/MainThreadQueue.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// A request with the client's settings at the time it was sent.
+struct Job {
+    HttpRequestId id = 0;
+    HttpRequest request;  // without its callback, which stays on the main thread
+    long connectTimeoutMs = 0;
+    long timeoutMs = 0;
+    long maxRedirects = 0;
+    size_t maxBodyBytes = 0;
+};
+
+// One running transfer; owned by the worker thread.
+struct Transfer {
+    Job job;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::vector<unsigned char> body;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (bytes > transfer->job.maxBodyBytes - transfer->body.size()) {
+        transfer->tooLarge = true;
+        return 0;  // stops the transfer with CURLE_WRITE_ERROR
+    }
+    transfer->body.insert(transfer->body.end(), data, data + bytes);
+    return bytes;
+}
+
+HttpResponse responseFor(const Job& job) {
+    HttpResponse response;
+    response.id = job.id;
+    response.method = job.request.method;
+    response.url = job.request.url;
+    response.tag = job.request.tag;
+    response.userData = job.request.userData;
+    return response;
+}
+
+HttpFailure failureOf(CURLcode code, bool tooLarge) {
+    switch (code) {
+        case CURLE_OK: return HttpFailure::None;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return HttpFailure::Connect;
+        case CURLE_OPERATION_TIMEDOUT: return HttpFailure::Timeout;
+        case CURLE_FILESIZE_EXCEEDED: return HttpFailure::TooLarge;
+        case CURLE_WRITE_ERROR: return tooLarge ? HttpFailure::TooLarge : HttpFailure::Transfer;
+        default: return HttpFailure::Transfer;
+    }
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+struct HttpClient::Delivery {
+    std::unordered_map<HttpRequestId, HttpCallback> callbacks;
+
+    void deliver(const HttpResponse& response) {
+        const auto it = callbacks.find(response.id);
+        if (it == callbacks.end()) return;  // cancelled, or its client stopped
+        HttpCallback callback = std::move(it->second);
+        callbacks.erase(it);
+        if (callback) callback(response);
+    }
+};
+
+struct HttpClient::Worker {
+    std::mutex mutex;
+    std::vector<Job> incoming;             // under mutex
+    std::vector<HttpRequestId> cancelled;  // under mutex
+    bool stop = false;                     // under mutex
+    CURLM* multi = nullptr;                // made before the thread starts, freed after it ends
+    std::weak_ptr<Delivery> delivery;
+
+    // Queues a response to the main thread. The delivery side is held weakly,
+    // so a response that outlives its client is dropped there.
+    static void post(const std::weak_ptr<Delivery>& delivery, HttpResponse response) {
+        MainThreadQueue::getInstance()->post([delivery, response = std::move(response)] {
+            if (auto d = delivery.lock()) d->deliver(response);
+        });
+    }
+
+    void postFailure(const Job& job, const char* error) {
+        HttpResponse response = responseFor(job);
+        response.failure = HttpFailure::Transfer;
+        response.error = error;
+        post(delivery, std::move(response));
+    }
+
+    void run() {
+        std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> active;
+        std::vector<Job> jobs;
+        std::vector<HttpRequestId> cancels;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stop) break;
+                jobs.swap(incoming);
+                cancels.swap(cancelled);
+            }
+            const std::unordered_set<HttpRequestId> dropped(cancels.begin(), cancels.end());
+            for (HttpRequestId id : cancels) {
+                const auto it = active.find(id);
+                if (it == active.end()) continue;
+                curl_multi_remove_handle(multi, it->second->easy);
+                active.erase(it);
+            }
+            for (Job& job : jobs) {
+                if (dropped.count(job.id) != 0) continue;
+                const HttpRequestId id = job.id;
+                if (auto transfer = start(std::move(job))) active.emplace(id, std::move(transfer));
+            }
+            jobs.clear();
+            cancels.clear();
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                Transfer* transfer = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+                const CURLcode code = message->data.result;
+                curl_multi_remove_handle(multi, message->easy_handle);
+                finish(*transfer, code);
+                active.erase(transfer->job.id);
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);  // curl_multi_wakeup cuts it short
+        }
+        for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+    }
+
+    std::unique_ptr<Transfer> start(Job job) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->job = std::move(job);
+        Transfer& t = *transfer;
+        const HttpRequest& request = t.job.request;
+        t.easy = curl_easy_init();
+        if (t.easy == nullptr) {
+            postFailure(t.job, "cannot start a transfer");
+            return nullptr;
+        }
+        CURL* easy = t.easy;
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.job.connectTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.job.timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, t.job.maxRedirects);
+#if LIBCURL_VERSION_NUM >= 0x075500
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // A name lookup still running at exit is abandoned, not waited for.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (t.job.maxBodyBytes > 0) {  // 0 would mean "no limit" to libcurl
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.job.maxBodyBytes));
+        }
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        for (const std::string& line : request.headers) {
+            curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+            if (grown != nullptr) t.headers = grown;
+        }
+        if (request.method == HttpMethod::Post) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            // No "Expect: 100-continue" round trip before the body.
+            curl_slist* grown = curl_slist_append(t.headers, "Expect:");
+            if (grown != nullptr) t.headers = grown;
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            postFailure(t.job, "cannot start a transfer");
+            return nullptr;
+        }
+        return transfer;
+    }
+
+    void finish(Transfer& transfer, CURLcode code) {
+        HttpResponse response = responseFor(transfer.job);
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        response.responseCode = static_cast<int>(status);
+        response.failure = failureOf(code, transfer.tooLarge);
+        if (response.failure == HttpFailure::None && (status < 200 || status > 299)) {
+            response.failure = HttpFailure::Status;
+        }
+        response.succeeded = response.failure == HttpFailure::None;
+        if (response.failure == HttpFailure::Status) {
+            response.error = "HTTP status " + std::to_string(status);
+        } else if (response.failure == HttpFailure::TooLarge) {
+            response.error = "body larger than " + std::to_string(transfer.job.maxBodyBytes) + " bytes";
+        } else if (!response.succeeded) {
+            response.error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+        }
+        response.body = std::move(transfer.body);
+        post(delivery, std::move(response));
+    }
+};
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient client;
+    return &client;
+}
+
+HttpClient::HttpClient() : worker_(std::make_shared<Worker>()), delivery_(std::make_shared<Delivery>()) {
+    worker_->delivery = delivery_;
+    // The worker posts to the queue until it stops: make sure the queue is
+    // built first, so that at exit it is destroyed after this client.
+    MainThreadQueue::getInstance();
+}
+
+HttpClient::~HttpClient() { shutdown(); }
+
+HttpRequestId HttpClient::send(HttpRequest request) {
+    Job job;
+    job.id = nextId_++;
+    job.connectTimeoutMs = static_cast<long>(connectTimeout_.count());
+    job.timeoutMs = static_cast<long>(request.timeout.count() > 0 ? request.timeout.count() : timeout_.count());
+    job.maxRedirects = maxRedirects_;
+    job.maxBodyBytes = maxBodyBytes_;
+    delivery_->callbacks.emplace(job.id, std::move(request.callback));
+    request.callback = nullptr;
+    job.request = std::move(request);
+    const HttpRequestId id = job.id;
+
+    if (stopped_) {
+        worker_->postFailure(job, "the HTTP client is stopped");
+        return id;
+    }
+    if (!thread_.joinable()) {
+        initCurlOnce();
+        worker_->multi = curl_multi_init();
+        if (worker_->multi == nullptr) {
+            worker_->postFailure(job, "cannot start a transfer");
+            return id;
+        }
+        thread_ = std::thread([worker = worker_] { worker->run(); });
+    }
+    {
+        std::lock_guard<std::mutex> lock(worker_->mutex);
+        worker_->incoming.push_back(std::move(job));
+    }
+    curl_multi_wakeup(worker_->multi);
+    return id;
+}
+
+bool HttpClient::cancel(HttpRequestId id) {
+    if (delivery_->callbacks.erase(id) == 0) return false;
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(worker_->mutex);
+            worker_->cancelled.push_back(id);
+        }
+        curl_multi_wakeup(worker_->multi);
+    }
+    return true;
+}
+
+size_t HttpClient::pendingCount() const { return delivery_->callbacks.size(); }
+
+void HttpClient::setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+void HttpClient::setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+void HttpClient::setMaxRedirects(int count) { maxRedirects_ = count < 0 ? 0 : count; }
+void HttpClient::setMaxBodyBytes(size_t bytes) { maxBodyBytes_ = bytes; }
+
+void HttpClient::shutdown() {
+    if (stopped_) return;
+    stopped_ = true;
+    delivery_->callbacks.clear();
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(worker_->mutex);
+            worker_->stop = true;
+        }
+        curl_multi_wakeup(worker_->multi);
+        thread_.join();
+    }
+    if (worker_->multi != nullptr) curl_multi_cleanup(worker_->multi);
+    worker_->multi = nullptr;
+}
+
+}  // namespace engine
