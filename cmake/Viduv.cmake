@@ -1,5 +1,11 @@
 # Shared helpers for every CMakeLists of the project.
 
+# Fuzz builds instrument all our code for coverage, not just the fuzzer's own
+# file, so the fuzzers can see into the libraries they drive.
+if(VIDUV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VIDUV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,0 +1,119 @@
+#include "engine/platform/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/Texture2D.h"
+
+namespace engine {
+namespace {
+
+TextureCache*& instanceSlot() {
+    static TextureCache* instance = nullptr;
+    return instance;
+}
+
+}  // namespace
+
+TextureCache* TextureCache::getInstance() {
+    TextureCache*& instance = instanceSlot();
+    if (instance == nullptr) instance = new TextureCache();
+    return instance;
+}
+
+void TextureCache::destroyInstance() {
+    TextureCache*& instance = instanceSlot();
+    delete instance;
+    instance = nullptr;
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+std::string TextureCache::keyFor(const std::string& name) const {
+    if (name.empty()) return {};
+    return FileUtils::getInstance()->fullPathForFilename(name);
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    const std::string path = keyFor(name);
+    if (path.empty()) {
+        log("TextureCache: cannot find picture \"%s\"", name.c_str());
+        return nullptr;
+    }
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+
+    Image image;
+    if (!image.initWithImageFile(path)) {
+        log("TextureCache: cannot decode picture \"%s\"", path.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        log("TextureCache: cannot make a texture of \"%s\"", path.c_str());
+        return nullptr;
+    }
+    textures_.emplace(path, texture);  // the cache keeps the creation reference
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    if (key.empty()) return nullptr;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    textures_.emplace(key, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    if (key.empty()) return nullptr;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    const std::string path = keyFor(key);
+    if (path.empty()) return nullptr;
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (texture == nullptr) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end() && !key.empty()) it = textures_.find(keyFor(key));
+    if (it == textures_.end()) return;
+    Texture2D* texture = it->second;
+    textures_.erase(it);
+    texture->release();
+}
+
+void TextureCache::removeAllTextures() {
+    auto textures = std::move(textures_);
+    textures_.clear();
+    for (auto& entry : textures) entry.second->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine
