@@ -1,0 +1,16 @@
+#include "engine/action/Action.h"
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+    originalTarget_ = target;
+    target_ = target;
+}
+
+void Action::stop() { target_ = nullptr; }
+
+void Action::step(double) {}
+
+void Action::update(double) {}
+
+}  // namespace engine

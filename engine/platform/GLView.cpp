@@ -1,0 +1,177 @@
+#include "engine/platform/GLView.h"
+
+#include <algorithm>
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventTouch.h"
+#include "engine/event/Touch.h"
+#include "engine/platform/Director.h"
+
+namespace engine {
+
+namespace {
+GLContextAttrs& contextAttrs() {
+    static GLContextAttrs attrs;
+    return attrs;
+}
+}  // namespace
+
+GLView* GLView::create(const std::string& viewName) { return createWithFrameSize(viewName, Size(768.f, 1024.f)); }
+
+GLView* GLView::createWithFrameSize(const std::string& viewName, const Size& frameSize) {
+    auto* view = new GLView(viewName, frameSize);
+    view->autorelease();
+    return view;
+}
+
+GLView::GLView(const std::string& viewName, const Size& frameSize)
+    : viewName_(viewName), frameSize_(frameSize), designSize_(frameSize) {}
+
+GLView::~GLView() {
+    for (Touch* t : touches_) t->release();
+}
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+
+GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+
+void GLView::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+    if (!designSet_) designSize_ = frameSize_;
+    updateScale();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0.f || height <= 0.f) return;
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    designSet_ = true;
+    updateScale();
+}
+
+void GLView::updateScale() {
+    if (!designSet_ || frameSize_.width <= 0.f || frameSize_.height <= 0.f) {
+        scaleX_ = scaleY_ = 1.f;
+        return;
+    }
+    const double sx = static_cast<double>(frameSize_.width) / designSize_.width;
+    const double sy = static_cast<double>(frameSize_.height) / designSize_.height;
+    switch (policy_) {
+        case ResolutionPolicy::NO_BORDER:
+            scaleX_ = scaleY_ = static_cast<float>(std::max(sx, sy));
+            break;
+        case ResolutionPolicy::SHOW_ALL:
+            scaleX_ = scaleY_ = static_cast<float>(std::min(sx, sy));
+            break;
+        case ResolutionPolicy::EXACT_FIT:
+            scaleX_ = static_cast<float>(sx);
+            scaleY_ = static_cast<float>(sy);
+            break;
+    }
+}
+
+Size GLView::getVisibleSize() const {
+    if (designSet_ && policy_ == ResolutionPolicy::NO_BORDER)
+        return Size(static_cast<float>(static_cast<double>(frameSize_.width) / scaleX_),
+                    static_cast<float>(static_cast<double>(frameSize_.height) / scaleY_));
+    return designSize_;
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+    if (designSet_ && policy_ == ResolutionPolicy::NO_BORDER) {
+        const Size visible = getVisibleSize();
+        return Vec2(static_cast<float>((static_cast<double>(designSize_.width) - visible.width) / 2.0),
+                    static_cast<float>((static_cast<double>(designSize_.height) - visible.height) / 2.0));
+    }
+    return Vec2::ZERO;
+}
+
+Rect GLView::getViewPortRect() const {
+    const double w = static_cast<double>(designSize_.width) * scaleX_;
+    const double h = static_cast<double>(designSize_.height) * scaleY_;
+    return Rect(static_cast<float>((frameSize_.width - w) / 2.0), static_cast<float>((frameSize_.height - h) / 2.0),
+                static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 GLView::convertToDesign(const Vec2& p) const {
+    const Rect vp = getViewPortRect();
+    const double top = static_cast<double>(frameSize_.height) - vp.getMaxY();  // viewport top, y down
+    return Vec2(static_cast<float>((p.x - static_cast<double>(vp.origin.x)) / scaleX_),
+                static_cast<float>(designSize_.height - (p.y - top) / scaleY_));
+}
+
+Vec2 GLView::convertToWindow(const Vec2& p) const {
+    const Rect vp = getViewPortRect();
+    const double top = static_cast<double>(frameSize_.height) - vp.getMaxY();
+    return Vec2(static_cast<float>(vp.origin.x + static_cast<double>(p.x) * scaleX_),
+                static_cast<float>(top + (static_cast<double>(designSize_.height) - p.y) * scaleY_));
+}
+
+// --- input ----------------------------------------------------------------
+
+Touch* GLView::findTouch(int id) const {
+    for (Touch* t : touches_)
+        if (t->getId() == id) return t;
+    return nullptr;
+}
+
+void GLView::dispatchTouch(Touch* touch, int phase) {
+    EventTouch event;
+    event.setEventCode(static_cast<EventTouch::EventCode>(phase));
+    event.setTouches({touch});
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLView::handleTouchesBegin(int id, float x, float y) {
+    if (findTouch(id)) return;
+    auto* touch = new Touch();
+    touch->setTouchInfo(id, convertToDesign(Vec2(x, y)), Vec2(x, y));
+    touches_.push_back(touch);
+    dispatchTouch(touch, static_cast<int>(EventTouch::EventCode::BEGAN));
+}
+
+void GLView::handleTouchesMove(int id, float x, float y) {
+    Touch* touch = findTouch(id);
+    if (!touch) return;
+    touch->setTouchInfo(id, convertToDesign(Vec2(x, y)), Vec2(x, y));
+    dispatchTouch(touch, static_cast<int>(EventTouch::EventCode::MOVED));
+}
+
+void GLView::handleTouchesEnd(int id, float x, float y) {
+    Touch* touch = findTouch(id);
+    if (!touch) return;
+    touch->setTouchInfo(id, convertToDesign(Vec2(x, y)), Vec2(x, y));
+    // Out of the list first: a listener that injects more input sees the touch gone.
+    touches_.erase(std::find(touches_.begin(), touches_.end(), touch));
+    dispatchTouch(touch, static_cast<int>(EventTouch::EventCode::ENDED));
+    touch->release();
+}
+
+void GLView::handleTouchesCancel(int id, float x, float y) {
+    Touch* touch = findTouch(id);
+    if (!touch) return;
+    touch->setTouchInfo(id, convertToDesign(Vec2(x, y)), Vec2(x, y));
+    touches_.erase(std::find(touches_.begin(), touches_.end(), touch));
+    dispatchTouch(touch, static_cast<int>(EventTouch::EventCode::CANCELLED));
+    touch->release();
+}
+
+void GLView::cancelAllTouches() {
+    while (!touches_.empty()) {
+        Touch* touch = touches_.back();
+        const Vec2 at = touch->getLocationInView();
+        handleTouchesCancel(touch->getId(), at.x, at.y);
+    }
+}
+
+void GLView::handleKeyPressed(EventKeyboard::KeyCode keyCode) {
+    EventKeyboard event(keyCode, true);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLView::handleKeyReleased(EventKeyboard::KeyCode keyCode) {
+    EventKeyboard event(keyCode, false);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+}  // namespace engine
