@@ -1,0 +1,175 @@
+// The two lists every event sits in: its track's and the whole file's.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "midi/MidiFileObjects.h"
+
+namespace midi {
+
+void insertEvent(MidiFileEvent* event) {
+    MidiFileTrack* track = event->track;
+    MidiFile* file = track->file;
+    const int tick = event->tick;
+
+    MidiFileEvent* at = track->last;
+    while (at != nullptr && tick < at->tick) at = at->previousInTrack;
+    MidiFileEvent* after = at != nullptr ? at->nextInTrack : track->first;
+    event->previousInTrack = at;
+    event->nextInTrack = after;
+    if (at != nullptr) {
+        at->nextInTrack = event;
+    } else {
+        track->first = event;
+    }
+    if (after != nullptr) {
+        after->previousInTrack = event;
+    } else {
+        track->last = event;
+    }
+
+    at = file->lastEvent;
+    while (at != nullptr && tick < at->tick) at = at->previousInFile;
+    after = at != nullptr ? at->nextInFile : file->firstEvent;
+    event->previousInFile = at;
+    event->nextInFile = after;
+    if (at != nullptr) {
+        at->nextInFile = event;
+    } else {
+        file->firstEvent = event;
+    }
+    if (after != nullptr) {
+        after->previousInFile = event;
+    } else {
+        file->lastEvent = event;
+    }
+
+    if (tick > track->endTick) track->endTick = tick;
+}
+
+void mergeTracksIntoFileList(MidiFile* file) {
+    // Inserting track after track, each event after every event of a tick not
+    // above its own, amounts to a stable merge: by tick, then track order,
+    // then order within the track. A tournament tree over the track heads
+    // does that in one pass with log2(tracks) comparisons per event. Keys hold
+    // the tick (made unsigned, order-preserving) above the track's position,
+    // so that no comparison needs to reach into an event.
+    std::vector<MidiFileEvent*> heads;
+    for (MidiFileTrack* t = file->firstTrack; t != nullptr; t = t->next) heads.push_back(t->first);
+    constexpr std::uint64_t kDone = ~std::uint64_t{0};
+    const auto keyOf = [](const MidiFileEvent* e, size_t order) {
+        if (e == nullptr) return kDone;
+        const std::uint32_t tick = static_cast<std::uint32_t>(e->tick) ^ 0x80000000u;
+        return (std::uint64_t{tick} << 32) | order;
+    };
+    size_t leaves = 1;
+    while (leaves < heads.size()) leaves *= 2;
+    std::vector<std::uint64_t> keys(leaves, kDone);
+    for (size_t i = 0; i < heads.size(); ++i) keys[i] = keyOf(heads[i], i);
+    // losers[node] for the internal nodes 1 .. leaves-1 (node n's children are
+    // 2n and 2n+1, leaf i is node leaves+i); winners only while building.
+    std::vector<std::uint32_t> losers(leaves);
+    std::uint32_t winner;
+    {
+        std::vector<std::uint32_t> winners(2 * leaves);
+        for (size_t i = 0; i < leaves; ++i) winners[leaves + i] = static_cast<std::uint32_t>(i);
+        for (size_t node = leaves - 1; node >= 1; --node) {
+            const std::uint32_t a = winners[2 * node];
+            const std::uint32_t b = winners[2 * node + 1];
+            const bool aWins = keys[a] <= keys[b];
+            winners[node] = aWins ? a : b;
+            losers[node] = aWins ? b : a;
+        }
+        winner = winners[1];
+    }
+
+    MidiFileEvent* tail = nullptr;
+    while (keys[winner] != kDone) {
+        MidiFileEvent* event = heads[winner];
+        event->previousInFile = tail;
+        if (tail != nullptr) {
+            tail->nextInFile = event;
+        } else {
+            file->firstEvent = event;
+        }
+        tail = event;
+        heads[winner] = event->nextInTrack;
+        keys[winner] = keyOf(heads[winner], winner);
+        // Replay the winner's path to the root.
+        std::uint32_t current = winner;
+        for (size_t node = (winner + leaves) / 2; node > 0; node /= 2) {
+            const std::uint32_t loser = losers[node];
+            const bool swap = keys[loser] < keys[current];
+            losers[node] = swap ? current : loser;
+            current = swap ? loser : current;
+        }
+        winner = current;
+    }
+    if (tail != nullptr) tail->nextInFile = nullptr;
+    file->lastEvent = tail;
+}
+
+void unlinkEvent(MidiFileEvent* event) {
+    MidiFileTrack* track = event->track;
+    MidiFile* file = track->file;
+    if (event->previousInTrack != nullptr) {
+        event->previousInTrack->nextInTrack = event->nextInTrack;
+    } else {
+        track->first = event->nextInTrack;
+    }
+    if (event->nextInTrack != nullptr) {
+        event->nextInTrack->previousInTrack = event->previousInTrack;
+    } else {
+        track->last = event->previousInTrack;
+    }
+    if (event->previousInFile != nullptr) {
+        event->previousInFile->nextInFile = event->nextInFile;
+    } else {
+        file->firstEvent = event->nextInFile;
+    }
+    if (event->nextInFile != nullptr) {
+        event->nextInFile->previousInFile = event->previousInFile;
+    } else {
+        file->lastEvent = event->previousInFile;
+    }
+    event->previousInTrack = event->nextInTrack = nullptr;
+    event->previousInFile = event->nextInFile = nullptr;
+}
+
+void releaseData(MidiFileEvent* event) {
+    if (event->type != MidiFileEventType_Sysex && event->type != MidiFileEventType_Meta) return;
+    if (event->heapData) {
+        std::free(event->data);
+        --event->track->file->heapBuffers;
+    }
+    event->data = nullptr;
+    event->heapData = 0;
+}
+
+void replaceData(MidiFileEvent* event, int length, const unsigned char* data) {
+    const bool meta = event->type == MidiFileEventType_Meta;
+    const size_t size = static_cast<size_t>(length) + (meta ? 1 : 0);
+    auto* copy = static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size));
+    if (copy == nullptr) std::abort();
+    if (length > 0) std::memcpy(copy, data, static_cast<size_t>(length));
+    if (meta) copy[length] = 0;
+    // The new data may be the old buffer itself: copy first, release after.
+    releaseData(event);
+    event->data = copy;
+    event->heapData = 1;
+    ++event->track->file->heapBuffers;
+    if (meta) {
+        event->field2 = length;
+    } else {
+        event->field1 = length;
+    }
+}
+
+void destroyEvent(MidiFileEvent* event) {
+    releaseData(event);
+    event->track->file->pool.release(event);
+}
+
+}  // namespace midi

@@ -1,0 +1,473 @@
+// Ticks to beats, seconds, measures and time codes and back, from the tempo
+// and time-signature events of the first track. Single precision unless a
+// step says otherwise: the results match the text forms other tools print.
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "midi/MidiFile.h"
+#include "midi/MidiFileObjects.h"
+
+namespace {
+
+constexpr float kDefaultTempo = 120.0f;
+
+struct TimeBase {
+    int type;      // division type 0-4
+    float R;       // resolution
+    float F;       // frames per second of the division type (types 1-4)
+    double Fd;     // the same in double precision
+    const MidiFileEvent* events;  // first track's events
+};
+
+// Null file, division type outside 0-4 and resolution 0 have no time base.
+bool timeBase(const MidiFile* file, TimeBase& base) {
+    if (file == nullptr || file->divisionType < 0 || file->divisionType > 4 || file->resolution == 0) return false;
+    base.type = file->divisionType;
+    base.R = static_cast<float>(file->resolution);
+    switch (file->divisionType) {
+        case 1: base.F = 24.0f; base.Fd = 24.0; break;
+        case 2: base.F = 25.0f; base.Fd = 25.0; break;
+        case 3: base.F = 29.97f; base.Fd = 29.97; break;
+        default: base.F = 30.0f; base.Fd = 30.0; break;
+    }
+    base.events = file->firstTrack != nullptr ? file->firstTrack->first : nullptr;
+    return true;
+}
+
+// Tempo in beats per minute; false for an event that is no (valid) tempo.
+bool tempoOf(const MidiFileEvent* e, float& tempo) {
+    const float t = MidiFileTempoEvent_getTempo(const_cast<MidiFileEvent*>(e));
+    if (!(t > 0.0f)) return false;
+    tempo = t;
+    return true;
+}
+
+struct Signature {
+    int numerator;
+    int denominator;
+};
+
+bool signatureOf(const MidiFileEvent* e, Signature& sig) {
+    auto* event = const_cast<MidiFileEvent*>(e);
+    if (!MidiFileEvent_isTimeSignatureEvent(event)) return false;
+    const int n = MidiFileTimeSignatureEvent_getNumerator(event);
+    const int d = MidiFileTimeSignatureEvent_getDenominator(event);
+    if (n < 1 || d < 1) return false;
+    sig = {n, d};
+    return true;
+}
+
+float tickSpan(std::int64_t to, std::int64_t from) { return static_cast<float>(to - from); }
+
+// A tick from an integer part and an offset, clamped to the int range; false
+// when not finite.
+bool tickFrom(double whole, std::int64_t offset, int& out) {
+    if (!std::isfinite(whole)) return false;
+    const double v = std::trunc(whole) + static_cast<double>(offset);
+    if (v >= static_cast<double>(INT_MAX)) {
+        out = INT_MAX;
+    } else if (v <= static_cast<double>(INT_MIN)) {
+        out = INT_MIN;
+    } else {
+        out = static_cast<int>(v);
+    }
+    return true;
+}
+
+// The integer part of a measure or beat count; false unless it fits an int
+// with room for the +1 and -1 the conversions apply.
+bool wholePart(float value, int& out) {
+    const double w = std::trunc(static_cast<double>(value));
+    if (!(w >= INT_MIN + 1.0 && w <= INT_MAX - 1.0)) return false;
+    out = static_cast<int>(w);
+    return true;
+}
+
+bool beatFromTick(const TimeBase& b, int T, float& out) {
+    if (b.type == 0) {
+        out = static_cast<float>(T) / b.R;
+        return std::isfinite(out);
+    }
+    std::int64_t P = 0;
+    float B = kDefaultTempo;
+    float S = 0.0f;
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+        float tempo;
+        if (!tempoOf(e, tempo)) continue;
+        S += tickSpan(e->tick, P) / b.R / b.F / 60.0f * B;
+        P = e->tick;
+        B = tempo;
+    }
+    out = tickSpan(T, P) / b.R / b.F / 60.0f * B + S;
+    return std::isfinite(out);
+}
+
+bool tickFromBeat(const TimeBase& b, float N, int& out) {
+    if (b.type == 0) return tickFrom(static_cast<double>(b.R * N), 0, out);
+    std::int64_t P = 0;
+    float B = kDefaultTempo;
+    float S = 0.0f;
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+        float tempo;
+        if (!tempoOf(e, tempo)) continue;
+        const float Q = tickSpan(e->tick, P) / b.R / b.F / 60.0f * B + S;
+        if (Q >= N) break;
+        P = e->tick;
+        B = tempo;
+        S = Q;
+    }
+    const double C = static_cast<double>((N - S) / B) * 60.0 * b.Fd;
+    return tickFrom(C * static_cast<double>(b.R), P, out);
+}
+
+bool timeFromTick(const TimeBase& b, int T, float& out) {
+    if (b.type != 0) {
+        out = static_cast<float>(T) / (b.R * b.F);
+        return std::isfinite(out);
+    }
+    std::int64_t P = 0;
+    float B = kDefaultTempo;
+    float S = 0.0f;
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+        float tempo;
+        if (!tempoOf(e, tempo)) continue;
+        S += tickSpan(e->tick, P) / b.R / (B / 60.0f);
+        P = e->tick;
+        B = tempo;
+    }
+    out = tickSpan(T, P) / b.R / (B / 60.0f) + S;
+    return std::isfinite(out);
+}
+
+bool tickFromTime(const TimeBase& b, float X, int& out) {
+    if (b.type != 0) return tickFrom(static_cast<double>(b.R * X) * b.Fd, 0, out);
+    std::int64_t P = 0;
+    float B = kDefaultTempo;
+    float S = 0.0f;
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+        float tempo;
+        if (!tempoOf(e, tempo)) continue;
+        const float Q = tickSpan(e->tick, P) / b.R / (B / 60.0f) + S;
+        if (Q >= X) break;
+        P = e->tick;
+        B = tempo;
+        S = Q;
+    }
+    return tickFrom(static_cast<double>(B / 60.0f * (X - S) * b.R), P, out);
+}
+
+// Measures since the start (from 0, fractional) at tick T, with the signature
+// in force there.
+bool measurePosition(const TimeBase& b, int T, float& M, int& U, int& D) {
+    U = 4;
+    D = 4;
+    float V = 0.0f;
+    M = 0.0f;
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+        Signature sig;
+        if (!signatureOf(e, sig)) continue;
+        float W;
+        if (!beatFromTick(b, e->tick, W)) return false;
+        M += (W - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U);
+        V = W;
+        U = sig.numerator;
+        D = sig.denominator;
+    }
+    float beat;
+    if (!beatFromTick(b, T, beat)) return false;
+    M += (beat - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U);
+    return std::isfinite(M);
+}
+
+float hourMinuteRest(float S, int hour, int minute) {
+    return S - static_cast<float>(static_cast<std::int64_t>(hour) * 3600) -
+           static_cast<float>(static_cast<std::int64_t>(minute) * 60);
+}
+
+bool hourAndMinute(float S, int& hour, int& minute) {
+    const double h = std::trunc(static_cast<double>(S) / 3600.0);
+    if (!(h >= INT_MIN && h <= INT_MAX)) return false;
+    hour = static_cast<int>(h);
+    const double m = std::trunc((static_cast<double>(S) - hour * 3600.0) / 60.0);
+    if (!(m >= INT_MIN && m <= INT_MAX)) return false;
+    minute = static_cast<int>(m);
+    return true;
+}
+
+float secondsOf(int hour, int minute, int second) {
+    return static_cast<float>(static_cast<std::int64_t>(hour) * 3600 + static_cast<std::int64_t>(minute) * 60 +
+                              second);
+}
+
+}  // namespace
+
+float MidiFile_getBeatFromTick(MidiFile* midi_file, int tick) {
+    TimeBase b;
+    float beat;
+    return timeBase(midi_file, b) && beatFromTick(b, tick, beat) ? beat : -1.0f;
+}
+
+int MidiFile_getTickFromBeat(MidiFile* midi_file, float beat) {
+    TimeBase b;
+    int tick;
+    return timeBase(midi_file, b) && tickFromBeat(b, beat, tick) ? tick : -1;
+}
+
+float MidiFile_getTimeFromTick(MidiFile* midi_file, int tick) {
+    TimeBase b;
+    float time;
+    return timeBase(midi_file, b) && timeFromTick(b, tick, time) ? time : -1.0f;
+}
+
+int MidiFile_getTickFromTime(MidiFile* midi_file, float time) {
+    TimeBase b;
+    int tick;
+    return timeBase(midi_file, b) && tickFromTime(b, time, tick) ? tick : -1;
+}
+
+int MidiFile_setMeasureBeatFromTick(MidiFile* midi_file, int tick, MidiFileMeasureBeat* measure_beat) {
+    TimeBase b;
+    float M;
+    int U;
+    int D;
+    int whole;
+    if (measure_beat == nullptr || !timeBase(midi_file, b) || !measurePosition(b, tick, M, U, D) ||
+        !wholePart(M, whole)) {
+        return -1;
+    }
+    const int measure = whole + 1;
+    const float beat = (M - static_cast<float>(measure - 1)) * static_cast<float>(U) + 1.0f;
+    measure_beat->measure = measure;
+    measure_beat->beat = beat;
+    return 0;
+}
+
+int MidiFile_getTickFromMeasureBeat(MidiFile* midi_file, MidiFileMeasureBeat* measure_beat) {
+    TimeBase b;
+    if (measure_beat == nullptr || !timeBase(midi_file, b)) return -1;
+    const std::int64_t m = measure_beat->measure;
+    const float beat = measure_beat->beat;
+    std::int64_t A = 0;
+    float V = 0.0f;
+    float M = 0.0f;
+    std::int64_t K = 1;
+    float J = 1.0f;
+    int U = 4;
+    int D = 4;
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+        Signature sig;
+        if (!signatureOf(e, sig)) continue;
+        float W;
+        int whole;
+        if (!beatFromTick(b, e->tick, W)) return -1;
+        M = (W - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U) + M;
+        if (!wholePart(M, whole)) return -1;
+        const std::int64_t L = whole + 1;
+        const float H = (M - static_cast<float>(whole)) * static_cast<float>(U) + 1.0f;
+        if (m < L || (m == L && beat < H)) break;
+        U = sig.numerator;
+        D = sig.denominator;
+        A = e->tick;
+        V = W;
+        K = L;
+        J = H;
+    }
+    const float beats =
+        (static_cast<float>(U * (m - K)) + beat - J) * 4.0f / static_cast<float>(D);
+    int tick;
+    if (!tickFromBeat(b, beats, tick) || !tickFrom(0.0, A + tick, tick)) return -1;
+    return tick;
+}
+
+int MidiFile_setMeasureBeatTickFromTick(MidiFile* midi_file, int tick, MidiFileMeasureBeatTick* measure_beat_tick) {
+    TimeBase b;
+    float M;
+    int U;
+    int D;
+    int whole;
+    int beatWhole;
+    if (measure_beat_tick == nullptr || !timeBase(midi_file, b) || !measurePosition(b, tick, M, U, D) ||
+        !wholePart(M, whole)) {
+        return -1;
+    }
+    const int measure = whole + 1;
+    const float inMeasure = M - static_cast<float>(measure - 1);
+    if (!wholePart(inMeasure * static_cast<float>(U), beatWhole)) return -1;
+    const int beat = beatWhole + 1;
+    const float ticks = (inMeasure - static_cast<float>(beat - 1) / static_cast<float>(U)) * static_cast<float>(U) *
+                        4.0f / static_cast<float>(D) * static_cast<float>(midi_file->ticksPerBeat);
+    measure_beat_tick->measure = measure;
+    measure_beat_tick->beat = beat;
+    measure_beat_tick->tick = ticks;
+    return 0;
+}
+
+int MidiFile_getTickFromMeasureBeatTick(MidiFile* midi_file, MidiFileMeasureBeatTick* measure_beat_tick) {
+    TimeBase b;
+    if (measure_beat_tick == nullptr || !timeBase(midi_file, b)) return -1;
+    const std::int64_t m = measure_beat_tick->measure;
+    const std::int64_t beat = measure_beat_tick->beat;
+    const float t = measure_beat_tick->tick;
+    const std::int64_t N = midi_file->ticksPerBeat;
+    std::int64_t A = 0;
+    float V = 0.0f;
+    float M = 0.0f;
+    std::int64_t K = 1;
+    std::int64_t J = 1;
+    float E0 = 0.0f;
+    int U = 4;
+    int D = 4;
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+        Signature sig;
+        if (!signatureOf(e, sig)) continue;
+        float W;
+        int whole;
+        int I;
+        if (!beatFromTick(b, e->tick, W)) return -1;
+        M = (W - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U) + M;
+        if (!wholePart(M, whole)) return -1;
+        const std::int64_t L = whole + 1;
+        const float fraction = M - static_cast<float>(whole);
+        if (!wholePart(fraction * static_cast<float>(U), I)) return -1;
+        const std::int64_t H = I + 1;
+        const float Z = (fraction - static_cast<float>(I) / static_cast<float>(U)) * static_cast<float>(U) * 4.0f /
+                        static_cast<float>(D) * static_cast<float>(N);
+        if (m < L || (m == L && beat < H) || (m == L && beat == H && t < Z)) break;
+        U = sig.numerator;
+        D = sig.denominator;
+        A = e->tick;
+        V = W;
+        K = L;
+        J = H;
+        E0 = Z;
+    }
+    const std::int64_t Y = ((U * (m - K) + beat - J) * 4) / D;
+    int tick;
+    // N × Y as an integer product; in double so that no size of either overflows.
+    const float quarterTicks = static_cast<float>(static_cast<double>(N) * static_cast<double>(Y));
+    if (!tickFrom(static_cast<double>(quarterTicks + (t - E0)), A, tick)) return -1;
+    return tick;
+}
+
+int MidiFile_setHourMinuteSecondFromTick(MidiFile* midi_file, int tick, MidiFileHourMinuteSecond* hour_minute_second) {
+    TimeBase b;
+    float S;
+    int hour;
+    int minute;
+    if (hour_minute_second == nullptr || !timeBase(midi_file, b) || !timeFromTick(b, tick, S) ||
+        !hourAndMinute(S, hour, minute)) {
+        return -1;
+    }
+    hour_minute_second->hour = hour;
+    hour_minute_second->minute = minute;
+    hour_minute_second->second = hourMinuteRest(S, hour, minute);
+    return 0;
+}
+
+int MidiFile_getTickFromHourMinuteSecond(MidiFile* midi_file, MidiFileHourMinuteSecond* hour_minute_second) {
+    if (hour_minute_second == nullptr) return -1;
+    return MidiFile_getTickFromTime(
+        midi_file, secondsOf(hour_minute_second->hour, hour_minute_second->minute, 0) + hour_minute_second->second);
+}
+
+int MidiFile_setHourMinuteSecondFrameFromTick(MidiFile* midi_file, int tick,
+                                              MidiFileHourMinuteSecondFrame* hour_minute_second_frame) {
+    TimeBase b;
+    float S;
+    int hour;
+    int minute;
+    if (hour_minute_second_frame == nullptr || !timeBase(midi_file, b) || !timeFromTick(b, tick, S) ||
+        !hourAndMinute(S, hour, minute)) {
+        return -1;
+    }
+    const double s = std::trunc(static_cast<double>(S) - hour * 3600.0 - minute * 60.0);
+    if (!(s >= INT_MIN && s <= INT_MAX)) return -1;
+    const int second = static_cast<int>(s);
+    const float frame = (hourMinuteRest(S, hour, minute) - static_cast<float>(second)) * midi_file->framesPerSecond;
+    if (!std::isfinite(frame)) return -1;
+    hour_minute_second_frame->hour = hour;
+    hour_minute_second_frame->minute = minute;
+    hour_minute_second_frame->second = second;
+    hour_minute_second_frame->frame = frame;
+    return 0;
+}
+
+int MidiFile_getTickFromHourMinuteSecondFrame(MidiFile* midi_file,
+                                              MidiFileHourMinuteSecondFrame* hour_minute_second_frame) {
+    if (midi_file == nullptr || hour_minute_second_frame == nullptr) return -1;
+    const MidiFileHourMinuteSecondFrame* v = hour_minute_second_frame;
+    return MidiFile_getTickFromTime(midi_file,
+                                    secondsOf(v->hour, v->minute, v->second) + v->frame / midi_file->framesPerSecond);
+}
+
+// ---------------------------------------------------------------------------
+// Text forms through the file's scratch objects
+
+const char* MidiFile_getMeasureBeatStringFromTick(MidiFile* midi_file, int tick) {
+    if (midi_file == nullptr || MidiFile_setMeasureBeatFromTick(midi_file, tick, midi_file->measureBeat) != 0) {
+        return nullptr;
+    }
+    return MidiFileMeasureBeat_toString(midi_file->measureBeat);
+}
+
+int MidiFile_getTickFromMeasureBeatString(MidiFile* midi_file, const char* measure_beat_string) {
+    if (midi_file == nullptr || measure_beat_string == nullptr) return -1;
+    MidiFileMeasureBeat_parse(midi_file->measureBeat, measure_beat_string);
+    return MidiFile_getTickFromMeasureBeat(midi_file, midi_file->measureBeat);
+}
+
+const char* MidiFile_getMeasureBeatTickStringFromTick(MidiFile* midi_file, int tick) {
+    if (midi_file == nullptr ||
+        MidiFile_setMeasureBeatTickFromTick(midi_file, tick, midi_file->measureBeatTick) != 0) {
+        return nullptr;
+    }
+    return MidiFileMeasureBeatTick_toString(midi_file->measureBeatTick);
+}
+
+int MidiFile_getTickFromMeasureBeatTickString(MidiFile* midi_file, const char* measure_beat_tick_string) {
+    if (midi_file == nullptr || measure_beat_tick_string == nullptr) return -1;
+    MidiFileMeasureBeatTick_parse(midi_file->measureBeatTick, measure_beat_tick_string);
+    return MidiFile_getTickFromMeasureBeatTick(midi_file, midi_file->measureBeatTick);
+}
+
+const char* MidiFile_getHourMinuteSecondStringFromTick(MidiFile* midi_file, int tick) {
+    if (midi_file == nullptr ||
+        MidiFile_setHourMinuteSecondFromTick(midi_file, tick, midi_file->hourMinuteSecond) != 0) {
+        return nullptr;
+    }
+    return MidiFileHourMinuteSecond_toString(midi_file->hourMinuteSecond);
+}
+
+int MidiFile_getTickFromHourMinuteSecondString(MidiFile* midi_file, const char* hour_minute_second_string) {
+    if (midi_file == nullptr || hour_minute_second_string == nullptr) return -1;
+    MidiFileHourMinuteSecond_parse(midi_file->hourMinuteSecond, hour_minute_second_string);
+    return MidiFile_getTickFromHourMinuteSecond(midi_file, midi_file->hourMinuteSecond);
+}
+
+const char* MidiFile_getHourMinuteSecondFrameStringFromTick(MidiFile* midi_file, int tick) {
+    if (midi_file == nullptr ||
+        MidiFile_setHourMinuteSecondFrameFromTick(midi_file, tick, midi_file->hourMinuteSecondFrame) != 0) {
+        return nullptr;
+    }
+    return MidiFileHourMinuteSecondFrame_toString(midi_file->hourMinuteSecondFrame);
+}
+
+int MidiFile_getTickFromHourMinuteSecondFrameString(MidiFile* midi_file,
+                                                    const char* hour_minute_second_frame_string) {
+    if (midi_file == nullptr || hour_minute_second_frame_string == nullptr) return -1;
+    MidiFileHourMinuteSecondFrame_parse(midi_file->hourMinuteSecondFrame, hour_minute_second_frame_string);
+    return MidiFile_getTickFromHourMinuteSecondFrame(midi_file, midi_file->hourMinuteSecondFrame);
+}
+
+int MidiFile_getTickFromMarker(MidiFile* midi_file, const char* marker) {
+    if (midi_file == nullptr || marker == nullptr || midi_file->firstTrack == nullptr) return -1;
+    for (MidiFileEvent* e = midi_file->firstTrack->first; e != nullptr; e = e->nextInTrack) {
+        if (MidiFileEvent_isMarkerEvent(e) && std::strcmp(reinterpret_cast<const char*>(e->data), marker) == 0) {
+            return e->tick;
+        }
+    }
+    return -1;
+}
