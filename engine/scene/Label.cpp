@@ -1,20 +1,11 @@
 #include "engine/scene/Label.h"
 
+#include "engine/base/CreateHelpers.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/text/TextRenderer.h"
 
 namespace engine {
 namespace {
-
-template <typename T, typename Init>
-T* finishCreate(T* object, Init&& init) {
-    if (!init(object)) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
 
 std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127u) / 255u);

@@ -1,21 +1,12 @@
 #include "engine/scene/LabelAtlas.h"
 
+#include "engine/base/CreateHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/TextureCache.h"
 
 namespace engine {
 namespace {
-
-template <typename T, typename Init>
-T* finishCreate(T* object, Init&& init) {
-    if (!init(object)) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
 
 // 16-bit indices reach 65536 vertices: 16384 characters.
 constexpr std::size_t kMaxCharacters = 16384;

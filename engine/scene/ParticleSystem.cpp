@@ -1,5 +1,6 @@
 #include "engine/scene/ParticleSystem.h"
 
+#include "engine/base/CreateHelpers.h"
 #include <algorithm>
 #include <cmath>
 
@@ -18,16 +19,6 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.f;
 // Largest embedded picture accepted once inflated.
 constexpr size_t kMaxEmbeddedPicture = 16u * 1024u * 1024u;
-
-template <typename T, typename Init>
-T* finishCreate(T* object, Init&& init) {
-    if (!init(object)) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
 
 bool isNumber(const Value& v) {
     switch (v.getType()) {

@@ -1,5 +1,6 @@
 #include "engine/scene/Scale9Sprite.h"
 
+#include "engine/base/CreateHelpers.h"
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -10,16 +11,6 @@
 
 namespace engine {
 namespace {
-
-template <typename T, typename Init>
-T* finishCreate(T* object, Init&& init) {
-    if (!init(object)) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
 
 // Two triangles per slice; slice (col, row) spans grid vertices row*4+col ..
 constexpr std::uint16_t kIndices[Scale9Sprite::kIndexCount] = {

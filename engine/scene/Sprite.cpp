@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/base/CreateHelpers.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -14,16 +15,6 @@ namespace engine {
 namespace {
 
 // Runs the creation step on a new object: autoreleased on success, freed on failure.
-template <typename T, typename Init>
-T* finishCreate(T* object, Init&& init) {
-    if (!init(object)) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
 }  // namespace
 
 Sprite* Sprite::create() {
