@@ -1,9 +1,9 @@
 #include "engine/scene/ParticleSystem.h"
 
-#include "engine/base/CreateHelpers.h"
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/CreateHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/DataCodec.h"
 #include "engine/platform/FileUtils.h"

@@ -1,8 +1,8 @@
 #include "engine/scene/Scale9Sprite.h"
 
-#include "engine/base/CreateHelpers.h"
 #include <algorithm>
 
+#include "engine/base/CreateHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/TextureCache.h"

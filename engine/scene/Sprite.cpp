@@ -1,10 +1,10 @@
 #include "engine/scene/Sprite.h"
 
-#include "engine/base/CreateHelpers.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "engine/base/CreateHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/TextureCache.h"
