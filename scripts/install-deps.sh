@@ -14,7 +14,7 @@ packages=(
   fonts-wqy-microhei libtinyxml2-dev libsqlite3-dev libcurl4-openssl-dev
   # desktop runtime: window, GL, sound, MIDI keyboard
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri
-  librtmidi-dev jackd2
+  librtmidi-dev libjack-jackd2-dev jackd2
   # JNI host contract tests
   openjdk-17-jdk-headless
   # screenshots under a virtual display
