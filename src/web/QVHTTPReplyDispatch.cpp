@@ -1,0 +1,62 @@
+#include "web/QVHTTPReplyDispatch.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Log.h"
+#include "web/QVHTTPRequestImplBase.h"
+#include "web/QVJsonReply.h"
+#include "web/QVLiveRequestTable.h"
+
+namespace QVHTTPReplyDispatch {
+namespace {
+
+// The request that may receive a reply with this id, or null.
+QVHTTPRequestImplBase* receiverFor(QVHTTPRequestImplBase* request, int requestId) {
+    if (request == nullptr || request->getRequestDelegate() == nullptr) return nullptr;
+    if (request->getRequestId() == 0 || request->getRequestId() != requestId) return nullptr;
+    return request;
+}
+
+}  // namespace
+
+long readAddressToken(const std::string& addressToken) {
+    errno = 0;
+    const long value = std::strtol(addressToken.c_str(), nullptr, 10);
+    return errno == ERANGE ? 0 : value;
+}
+
+void deliverSuccess(int requestId, const std::string& json, const std::string& url,
+                    const std::string& addressToken) {
+    const long token = readAddressToken(addressToken);
+    engine::log("address 4");
+    engine::log("address -> %ld", token);
+    QVHTTPRequestImplBase* live = QVLiveRequestTable::find(token);
+    if (live != nullptr) engine::log("jrequest = %d", live->getRequestId());
+    engine::log("obj_request = %d", requestId);
+    QVHTTPRequestImplBase* request = receiverFor(live, requestId);
+    if (request == nullptr) return;
+
+    rapidjson::Document document;
+    if (!QVJsonReply::parse(json, document)) {
+        engine::log("!parseSuccess");
+        request->getRequestDelegate()->qvRequestDidFailed(request, url.c_str());
+        return;
+    }
+    engine::log("successRequestHandler != null");
+    engine::log("data = %s", QVJsonReply::compact(document).c_str());
+    request->getRequestDelegate()->qvRequestDidFinished(request, document, url.c_str());
+    engine::log("successRequestHandler != null end");
+}
+
+void deliverFailure(int requestId, const std::string& url, const std::string& addressToken) {
+    const long token = readAddressToken(addressToken);
+    engine::log("address -> %ld", token);
+    QVHTTPRequestImplBase* request = receiverFor(QVLiveRequestTable::find(token), requestId);
+    if (request == nullptr) return;
+    request->getRequestDelegate()->qvRequestDidFailed(request, url.c_str());
+}
+
+}  // namespace QVHTTPReplyDispatch

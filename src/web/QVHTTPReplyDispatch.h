@@ -1,0 +1,21 @@
+#pragma once
+// The one way a reply reaches a request, whatever the platform: the Android
+// JNI entry points and the desktop transfers both end here. A reply is
+// delivered only when its address token names a live request that has a
+// delegate and a non-zero request id equal to the reply's id; otherwise it
+// is dropped silently. A body that is not JSON is reported as a failure.
+// Delegate calls happen synchronously inside these functions. Main thread only.
+
+#include <string>
+
+namespace QVHTTPReplyDispatch {
+
+void deliverSuccess(int requestId, const std::string& json, const std::string& url,
+                    const std::string& addressToken);
+void deliverFailure(int requestId, const std::string& url, const std::string& addressToken);
+
+// The token read as a decimal number (leading digits, as "%ld" reads them);
+// 0 when it holds none.
+long readAddressToken(const std::string& addressToken);
+
+}  // namespace QVHTTPReplyDispatch

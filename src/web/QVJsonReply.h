@@ -1,0 +1,23 @@
+#pragma once
+// Reading a JSON reply body into a RapidJSON document, and writing a document
+// back as compact text (for the log). The reader accepts exactly one JSON
+// value of any type, with nothing but white space after it, nested at most
+// kMaxDepth arrays and objects deep; anything else is not a reply.
+
+#include <string>
+
+#include <rapidjson/document.h>
+
+namespace QVJsonReply {
+
+// Deeper documents are refused: writing, copying or walking one recursively
+// would exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+// True when `text` is one valid JSON value; `document` then holds it.
+bool parse(const std::string& text, rapidjson::Document& document);
+
+// The value as compact JSON text.
+std::string compact(const rapidjson::Value& value);
+
+}  // namespace QVJsonReply

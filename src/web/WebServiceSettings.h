@@ -1,0 +1,44 @@
+#pragma once
+// The two addresses the system talks to: the API base URL (scheme and host of
+// the web service) and the web-site base URL (scheme and host of the product's
+// web site), both without a trailing slash. The defaults point at a local
+// development server; the desktop program sets them from its configuration
+// file and command line. Main thread only.
+//
+// Configuration file: UTF-8 text, one "key = value" per line, '#' starts a
+// comment line; keys "api_base" and "site_base". Unknown keys and unusable
+// values are logged and skipped.
+
+#include <string>
+
+namespace WebServiceSettings {
+
+constexpr const char* kDefaultApiBaseUrl = "http://127.0.0.1:8080";
+constexpr const char* kDefaultSiteBaseUrl = "http://127.0.0.1:8080";
+
+const std::string& apiBaseUrl();
+const std::string& siteBaseUrl();
+
+// An http or https URL with a host and nothing after a path (no query,
+// fragment, spaces or control characters); trailing slashes are dropped.
+// False, with the setting unchanged, for anything else.
+bool setApiBaseUrl(const std::string& url);
+bool setSiteBaseUrl(const std::string& url);
+
+// Reads a configuration file. False when it cannot be read (settings
+// unchanged); a readable file with bad lines still counts as read.
+bool loadFile(const std::string& path);
+// $XDG_CONFIG_HOME/viduv/viduv.conf, else ~/.config/viduv/viduv.conf; empty
+// when neither variable is set.
+std::string defaultConfigPath();
+
+// The desktop program's order: the configuration file at `configPath`
+// (defaultConfigPath() when empty; a missing file is fine), then the command
+// line's values, each only when given (not empty). False when a given value
+// is refused (the setting then keeps what the file or default gave).
+bool configure(const std::string& apiBaseFlag, const std::string& siteBaseFlag, const std::string& configPath = {});
+
+// Back to the defaults (tests).
+void reset();
+
+}  // namespace WebServiceSettings

@@ -1,0 +1,98 @@
+#include "web/WebServiceSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+class WebServiceSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { WebServiceSettings::reset(); }
+    void TearDown() override { WebServiceSettings::reset(); }
+
+    std::string writeConfig(const std::string& text) {
+        const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "viduv.conf";
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(WebServiceSettingsTest, DefaultsPointAtALocalServer) {
+    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), "http://127.0.0.1:8080");
+    EXPECT_EQ(WebServiceSettings::siteBaseUrl(), "http://127.0.0.1:8080");
+}
+
+TEST_F(WebServiceSettingsTest, BaseUrlsMustBeHttpOrHttpsWithAHost) {
+    struct Case {
+        const char* given;
+        const char* stored;  // null: refused
+    };
+    const Case cases[] = {
+        {"https://api.example.test", "https://api.example.test"},
+        {"http://10.0.0.2:9000/", "http://10.0.0.2:9000"},
+        {"HTTPS://Web.Example.Test///", "HTTPS://Web.Example.Test"},
+        {"https://host.test/prefix", "https://host.test/prefix"},
+        {"ftp://files.example.test", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"https://", nullptr},
+        {"https:///path", nullptr},
+        {"http://host.test/?q=1", nullptr},
+        {"http://host.test/a b", nullptr},
+        {"http://host.test\n", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        WebServiceSettings::reset();
+        EXPECT_EQ(WebServiceSettings::setApiBaseUrl(c.given), c.stored != nullptr);
+        EXPECT_EQ(WebServiceSettings::apiBaseUrl(), c.stored != nullptr ? c.stored : "http://127.0.0.1:8080");
+    }
+}
+
+TEST_F(WebServiceSettingsTest, TheConfigurationFileSetsBothAndSkipsWhatItCannotUse) {
+    const std::string path = writeConfig(
+        "# viduv desktop settings\n"
+        "\n"
+        "  api_base =  https://api.example.test/  \n"
+        "site_base=https://www.example.test\r\n"
+        "colour = blue\n"
+        "just words\n");
+    EXPECT_TRUE(WebServiceSettings::loadFile(path));
+    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), "https://api.example.test");
+    EXPECT_EQ(WebServiceSettings::siteBaseUrl(), "https://www.example.test");
+
+    EXPECT_TRUE(WebServiceSettings::loadFile(writeConfig("api_base = javascript:alert(1)\n")));
+    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), "https://api.example.test");
+
+    EXPECT_FALSE(WebServiceSettings::loadFile(path + ".missing"));
+}
+
+TEST_F(WebServiceSettingsTest, CommandLineValuesOverrideTheFile) {
+    const std::string path = writeConfig("api_base = https://api.example.test\nsite_base = https://www.example.test\n");
+    EXPECT_TRUE(WebServiceSettings::configure("http://127.0.0.1:9000/", "", path));
+    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), "http://127.0.0.1:9000");
+    EXPECT_EQ(WebServiceSettings::siteBaseUrl(), "https://www.example.test");
+
+    WebServiceSettings::reset();
+    EXPECT_FALSE(WebServiceSettings::configure("gopher://x", "", path + ".none"));
+    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), "http://127.0.0.1:8080");
+}
+
+TEST_F(WebServiceSettingsTest, TheConfigurationFileLivesInTheUsersConfigDirectory) {
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string restoreConfig = savedConfig != nullptr ? savedConfig : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(WebServiceSettings::defaultConfigPath(), "/tmp/cfg/viduv/viduv.conf");
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the convention says
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(WebServiceSettings::defaultConfigPath(), "/home/player/.config/viduv/viduv.conf");
+    if (savedConfig != nullptr) setenv("XDG_CONFIG_HOME", restoreConfig.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
