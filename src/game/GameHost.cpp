@@ -1,0 +1,15 @@
+#include "game/GameHost.h"
+
+namespace {
+
+GameHost* installed = nullptr;
+
+}  // namespace
+
+GameHost* GameHost::getInstance() {
+    if (installed) return installed;
+    static GameHost* platform = __createGameHost();
+    return platform;
+}
+
+void GameHost::setInstance(GameHost* host) { installed = host; }

@@ -1,0 +1,180 @@
+// Play from a connected piano: the lit key and its twins, wrong keys,
+// releases, the volume buttons, the link events and the toggle.
+
+#include <gtest/gtest.h>
+
+#include "GameTestSupport.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "piano/BlePianoConnector.h"
+#include "piano/BlePianoConnectorImpHeadless.h"
+#include "result/ScoreLayer.h"
+#include "ui/TipsLayer.h"
+
+namespace {
+
+using engine::Vec2;
+
+void collectLabels(engine::Node* node, std::vector<std::string>& out) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) out.push_back(label->getString());
+    for (engine::Node* child : node->getChildren()) collectLabels(child, out);
+}
+
+class PianoPlayTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        writeFixtureSong(0, {{60}, {62}, {64}, {65}, {67}, {69}});
+        piano()->connected = true;
+    }
+    unsigned wrongKey() const { return litKeyCommand() % 24 + 1; }
+};
+
+TEST_F(PianoPlayTest, TheLitKeyStartsTheGameAndOtherKeysWaitUntilThen) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    pianoKey(wrongKey());
+    EXPECT_EQ(game->getGameState(), GameScene::kReady);
+    EXPECT_TRUE(played().empty());
+    pianoKey(litKeyCommand());
+    EXPECT_EQ(game->getGameState(), GameScene::kPlaying);
+    EXPECT_TRUE(game->isStarted());
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3"}));
+    EXPECT_TRUE(logs.contains("GameScene::onCommand"));
+    // The strip and the piano now show D.
+    EXPECT_EQ(game->getLitKey()->getTag(), 2);
+    EXPECT_EQ(pianoCalls().back(), "writeLightOn 3 1");
+}
+
+TEST_F(PianoPlayTest, TwinKeysPlayReleasesNeverDoAndAWholeSongCompletes) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    pianoKey(litKeyCommand());
+    frames(6);
+    pianoKey(litKeyCommand(1));  // 24 keys up
+    frames(6);
+    pianoKey(litKeyCommand(2), 0);  // a release
+    frames(6);
+    EXPECT_EQ(played().size(), 2u);
+    while (game->getGameState() != GameScene::kOver && played().size() < 10) {
+        pianoKey(litKeyCommand(3));
+        frames(6);
+    }
+    EXPECT_EQ(played().size(), 6u);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_TRUE(game->isCompleted());
+}
+
+TEST_F(PianoPlayTest, AWrongKeyLosesOnlyTheLowestRowAndShowsNoMark) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    // Before the start tile a wrong key is ignored, even once playing.
+    tapTile(lowestDecoy());
+    ASSERT_EQ(game->getGameState(), GameScene::kPlaying);
+    pianoKey(wrongKey());
+    EXPECT_FALSE(game->isTouchLocked());
+    pianoKey(litKeyCommand());
+    frames(10);
+    std::size_t childrenBefore = 0;
+    for (std::size_t i = 0; i < 4; ++i) childrenBefore += game->getBricks()[i]->getChildrenCount();
+    pianoKey(wrongKey());
+    std::size_t childrenAfter = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int color = game->getBricks()[i]->getColor();
+        EXPECT_TRUE(color == 4 || color == 8) << color;
+        childrenAfter += game->getBricks()[i]->getChildrenCount();
+    }
+    EXPECT_EQ(childrenAfter, childrenBefore);
+    EXPECT_TRUE(game->isTouchLocked());
+    EXPECT_EQ(played().back(), "error.mp3");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"vibrate 200"}));
+    frames(13);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_FALSE(game->isCompleted());
+    // Nothing counts after the loss.
+    const auto count = played().size();
+    pianoKey(litKeyCommand());
+    EXPECT_EQ(played().size(), count);
+}
+
+TEST_F(PianoPlayTest, InSpeedModeAWrongKeyLosesEvenBeforeTheStartTile) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    tapWorld(Vec2(10, 10));
+    ASSERT_EQ(game->getGameState(), GameScene::kPlaying);
+    pianoKey(wrongKey());
+    EXPECT_TRUE(game->isTouchLocked());
+    frames(13);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_EQ(game->getScoreLayer()->getBest(), 0);
+}
+
+TEST_F(PianoPlayTest, SpeedModeByPiano) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    for (int i = 0; i < 8; ++i) {
+        pianoKey(litKeyCommand());
+        frames(2);
+    }
+    EXPECT_EQ(game->getScore(), 800);
+    EXPECT_EQ(game->getStatusLabel() != nullptr, true);
+    EXPECT_EQ(played().size(), 8u);
+    EXPECT_EQ(played()[6], "piano_60.mp3");
+}
+
+TEST_F(PianoPlayTest, VolumeButtonsWorkOnlyWhilePlaying) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    pianoKey(135);
+    pianoKey(136);
+    EXPECT_TRUE(host.calls.empty());
+    pianoKey(litKeyCommand());
+    pianoKey(135);
+    pianoKey(136, 0);
+    pianoKey(133);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"changeVolume 0", "changeVolume 1"}));
+    game->stopTimer();
+    host.calls.clear();
+    pianoKey(136);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(PianoPlayTest, LinkEventsSetTheToggleAndANoBleErrorShowsTheTip) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    engine::MenuItemToggle* toggle = game->getConnectToggle();
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+
+    piano()->connected = false;
+    BlePianoConnector::getInstance()->pianoDisconnected(BLE_PIANO_ERROR_NONE);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(game->getChildByTag(GameScene::kTagTips), nullptr);
+
+    BlePianoConnector::getInstance()->pianoDisconnected(BLE_PIANO_ERROR_NO_BLE);
+    auto* tips = dynamic_cast<TipsLayer*>(game->getChildByTag(GameScene::kTagTips));
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->getLocalZOrder(), GameScene::kZTips);
+    EXPECT_EQ(tips->getDelegate(), nullptr);
+    std::vector<std::string> texts;
+    collectLabels(tips, texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "提示"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "设备不支持蓝牙4.0"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "确定"), texts.end());
+
+    // Coming back relights the current key on the piano.
+    piano()->connected = true;
+    piano()->calls.clear();
+    BlePianoConnector::getInstance()->pianoConnected();
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+    EXPECT_EQ(pianoCalls(), (std::vector<std::string>{"writeAllLightOn 0", "writeLightOn 1 1"}));
+    piano()->connected = false;
+    BlePianoConnector::getInstance()->pianoPause();
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+}
+
+TEST_F(PianoPlayTest, TappingTheToggleStartsTheLinkButNeverChangesItsPicture) {
+    piano()->connected = false;
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    engine::MenuItemToggle* toggle = game->getConnectToggle();
+    const engine::Rect box = toggle->getBoundingBox();
+    tapWorld(toggle->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(pianoCalls().back(), "start");
+    // The tap went to the toggle, not to the board.
+    EXPECT_EQ(game->getGameState(), GameScene::kReady);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Speed mode: the start tile starts an accelerating scroll, 100 points a
+// note, the melody starts over, and a row passing the bottom line loses.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GameTestSupport.h"
+#include "engine/scene/LabelAtlas.h"
+#include "result/ScoreLayer.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace {
+
+using engine::Vec2;
+
+class SpeedModeTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        writeFixtureSong(0, {{60}, {62}, {64}, {65}, {67}, {69}});
+    }
+    void playNext() {
+        ViduvSprite* target = lowestTarget();
+        ASSERT_NE(target, nullptr);
+        tapTile(target);
+    }
+};
+
+TEST_F(SpeedModeTest, ScoresAHundredANoteAndStartsTheMelodyOver) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    EXPECT_EQ(game->getStatusLabel()->getString(), "0");
+    playNext();
+    EXPECT_EQ(game->getStatusLabel()->getString(), "100");
+    EXPECT_NE(game->getStartTileY(), GameScene::kStartTileUnset);
+    EXPECT_FLOAT_EQ(game->getFadeBase(), 0.5f * 0.995f);
+    for (int i = 0; i < 8; ++i) {
+        frames(1);
+        playNext();
+    }
+    EXPECT_EQ(game->getScore(), 900);
+    EXPECT_EQ(game->getStatusLabel()->getString(), "900");
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3", "piano_62.mp3", "piano_64.mp3", "piano_65.mp3",
+                                                  "piano_67.mp3", "piano_69.mp3", "piano_60.mp3", "piano_62.mp3",
+                                                  "piano_64.mp3"}));
+    // One new row per note keeps six rows in play; new rows have plain decoys.
+    EXPECT_EQ(game->getBricks().size(), 24u);
+    for (std::size_t i = 20; i < 24; ++i) {
+        const int color = game->getBricks()[i]->getColor();
+        EXPECT_TRUE(color == 0 || color == 6) << color;
+    }
+}
+
+TEST_F(SpeedModeTest, TheBoardScrollsOnItsOwnFasterAndFaster) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    seconds(2);
+    EXPECT_FLOAT_EQ(game->getViduvLayer()->getPositionY(), 0.f);
+    playNext();
+    auto expected = [](double t) { return -8.0e9 * std::pow(t / 800000.0, 1.4); };
+    seconds(1);
+    EXPECT_NEAR(game->getViduvLayer()->getPositionY(), expected(1.0), 0.5);
+    seconds(1);
+    const float at2 = game->getViduvLayer()->getPositionY();
+    EXPECT_NEAR(at2, expected(2.0), 0.5);
+    // The second second covers more ground than the first.
+    EXPECT_LT(at2 - expected(1.0), expected(1.0));
+}
+
+TEST_F(SpeedModeTest, ARowPassingTheBottomLineLoses) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    playNext();
+    const ViduvSprite* lowest = game->getBricks()[0];
+    int framesPlayed = 0;
+    while (game->getScoreLayer() == nullptr && framesPlayed < 60 * 10) {
+        frames(1);
+        ++framesPlayed;
+    }
+    // The scroll needs about 3.5 s to push row 1 below the line at 62.
+    EXPECT_GT(framesPlayed, 60 * 3);
+    EXPECT_LT(framesPlayed, 60 * 5);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int color = game->getBricks()[i]->getColor();
+        EXPECT_TRUE(color == 4 || color == 8) << color;
+    }
+    EXPECT_EQ(lowest->getColor(), game->getBricks()[0]->getColor());
+    EXPECT_EQ(game->getGameState(), GameScene::kOver);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_2"), 100);
+    EXPECT_TRUE(logs.containsPart("."));
+}
+
+TEST_F(SpeedModeTest, OnlyTheLowestRowIsTestedAndAWrongTileStopsEverything) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    playNext();
+    frames(30);
+    // An upper row's tile does nothing in speed mode.
+    tapTile(game->getBricks()[9]);
+    EXPECT_EQ(game->getScore(), 100);
+    EXPECT_EQ(played().size(), 1u);
+
+    tapTile(lowestDecoy());
+    EXPECT_EQ(played().back(), "error.mp3");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"vibrate 200"}));
+    const float stopped = game->getViduvLayer()->getPositionY();
+    frames(13);
+    EXPECT_FLOAT_EQ(game->getViduvLayer()->getPositionY(), stopped);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_EQ(game->getScoreLayer()->getBest(), 100);
+}
+
+}  // namespace

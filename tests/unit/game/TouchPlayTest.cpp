@@ -1,0 +1,216 @@
+// Classic mode by touch: right notes sound and move the board, wrong ones
+// lose; the clock, the hit areas, completion, replay and home.
+
+#include <gtest/gtest.h>
+
+#include "GameTestSupport.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Scene.h"
+#include "piano/BlePianoConnector.h"
+#include "piano/BlePianoConnectorImpHeadless.h"
+#include "result/ScoreLayer.h"
+
+namespace {
+
+using engine::Vec2;
+using gametest::FixtureNote;
+
+class TouchPlayTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        writeFixtureSong(0, {{60}, {62}, {64}, {65}, {67}, {69}});
+    }
+    // Plays the lowest row's target and lets the board settle.
+    void playNext(int settleFrames = 12) {
+        ViduvSprite* target = lowestTarget();
+        ASSERT_NE(target, nullptr);
+        tapTile(target);
+        frames(settleFrames);
+    }
+    std::vector<int> colorsOfLowestRow() const {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < 4; ++i) out.push_back(game()->getBricks()[i]->getColor());
+        return out;
+    }
+};
+
+TEST_F(TouchPlayTest, APerfectGameSoundsEveryNoteMovesTheBoardAndKeepsTheTime) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    // The first touch starts the game; the clock waits for the first correct note.
+    tapTile(lowestDecoy());
+    EXPECT_EQ(game->getGameState(), GameScene::kPlaying);
+    seconds(5);
+    EXPECT_EQ(game->getStatusLabel()->getString(), "0/00");
+    EXPECT_TRUE(played().empty());
+
+    const float y0 = game->getViduvLayer()->getPositionY();
+    for (int note = 0; note < 6; ++note) {
+        playNext(60);  // a second per note
+        if (note < 5) {
+            EXPECT_FLOAT_EQ(game->getViduvLayer()->getPositionY(), y0 - 130.f * (note + 1));
+        }
+    }
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3", "piano_62.mp3", "piano_64.mp3", "piano_65.mp3",
+                                                  "piano_67.mp3", "piano_69.mp3"}));
+    // After the last note the board moves one row more and the result shows at once.
+    EXPECT_FLOAT_EQ(game->getViduvLayer()->getPositionY(), y0 - 130.f * 7);
+    EXPECT_EQ(game->getGameState(), GameScene::kOver);
+    EXPECT_TRUE(game->isCompleted());
+    EXPECT_EQ(game->getPlayIndex(), 5);
+    ScoreLayer* result = game->getScoreLayer();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getLocalZOrder(), GameScene::kZResult);
+    // Five seconds of the clock ran between the first and the last note, not ten.
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_0"), 5);
+    EXPECT_EQ(result->getBest(), 5);
+    EXPECT_EQ(pianoCalls().back(), "writeAllLightOn 0");
+}
+
+TEST_F(TouchPlayTest, TheStatusShowsMinutesAndSeconds) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext(0);
+    seconds(75);
+    EXPECT_EQ(game->getStatusLabel()->getString(), "1/15");
+    seconds(525);
+    EXPECT_EQ(game->getStatusLabel()->getString(), "10/00");
+}
+
+TEST_F(TouchPlayTest, BeforeTheStartOnlyTheStartTileReacts) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    tapTile(lowestDecoy());
+    tapTile(game->getBricks()[5]);
+    frames(20);
+    EXPECT_TRUE(played().empty());
+    EXPECT_EQ(game->getBricks().size(), 20u);
+    EXPECT_FALSE(game->isStarted());
+    EXPECT_EQ(lowestTarget()->getColor(), 5);
+}
+
+TEST_F(TouchPlayTest, AWrongTileLosesWithSoundMarksAndVibration) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext();
+    ViduvSprite* decoy = lowestDecoy();
+    ASSERT_NE(decoy, nullptr);
+    ViduvSprite* target = lowestTarget();
+    tapTile(decoy);
+    EXPECT_EQ(decoy->getColor(), 4);
+    EXPECT_EQ(target->getColor(), 8);
+    for (int color : colorsOfLowestRow()) EXPECT_TRUE(color == 4 || color == 8);
+    EXPECT_TRUE(game->isTouchLocked());
+    EXPECT_EQ(played().back(), "error.mp3");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"vibrate 200"}));
+    // The clock has stopped, the result follows 0.2 s later.
+    frames(11);
+    EXPECT_EQ(game->getScoreLayer(), nullptr);
+    frames(2);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_FALSE(game->isCompleted());
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_0"), 0);
+    // Nothing reacts any more.
+    const auto before = played().size();
+    tapTile(target);
+    EXPECT_EQ(played().size(), before);
+}
+
+TEST_F(TouchPlayTest, AnUpperRowAfterTheStartLosesEvenOnATarget) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext();
+    // The second row's target, far above the lowest row's enlarged boxes.
+    ViduvSprite* upper = nullptr;
+    for (std::size_t i = 4; i < 8; ++i)
+        if (game->getBricks()[i]->getColor() == 6) upper = game->getBricks()[i];
+    ASSERT_NE(upper, nullptr);
+    tapWorld(worldOf(upper) + Vec2(0, 40));
+    EXPECT_EQ(upper->getColor(), 8);
+    EXPECT_EQ(played().back(), "error.mp3");
+    EXPECT_TRUE(game->isTouchLocked());
+}
+
+TEST_F(TouchPlayTest, HalfATileAboveTheLowestTargetStillPlaysIt) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    ViduvSprite* start = lowestTarget();
+    // 0.45 of a tile above its top edge, inside the second row.
+    const engine::Rect box = start->getBoundingBox();
+    const Vec2 inRowAbove(box.getMidX(), box.getMaxY() + box.size.height * 0.45f);
+    tapWorld(game->getViduvLayer()->convertToWorldSpace(inRowAbove));
+    EXPECT_EQ(start->getColor(), 7);
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3"}));
+}
+
+TEST_F(TouchPlayTest, TouchesOutsideTheBandFromOneNineteenToSevenSixtyNineHitNothing) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext();
+    // A tile reaching above 769 in the world: touched there, nothing happens.
+    ViduvSprite* high = game->getBricks()[19];
+    const Vec2 world = worldOf(high);
+    ASSERT_GT(world.y, 769.f);
+    tapWorld(world);
+    tapWorld(Vec2(worldOf(lowestTarget()).x, 118.f));
+    frames(5);
+    EXPECT_EQ(played().size(), 1u);
+    EXPECT_FALSE(game->isTouchLocked());
+    EXPECT_EQ(game->getPlayIndex(), 1);
+}
+
+TEST_F(TouchPlayTest, ReplayKeepsModeSongAndReviewFlagAndTheNewGameKeepsThePiano) {
+    piano()->connected = true;
+    GameScene* first = startGame(GameScene::kModeClassic, 0, true);
+    playNext();
+    tapTile(lowestDecoy());
+    frames(15);
+    ASSERT_NE(first->getScoreLayer(), nullptr);
+    piano()->calls.clear();
+    first->onRestartButton();
+    frames(1);
+    GameScene* second = game();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->getMode(), GameScene::kModeClassic);
+    EXPECT_EQ(second->getSongIndex(), 0);
+    EXPECT_TRUE(second->isInReview());
+    EXPECT_EQ(second->getGameState(), GameScene::kReady);
+    EXPECT_EQ(second->getBricks().size(), 20u);
+    // The old game went without switching the new game's first key off.
+    EXPECT_EQ(BlePianoConnector::getInstance()->getDelegate(), static_cast<BlePianoConnectorDelegate*>(second));
+    EXPECT_EQ(pianoCalls(), (std::vector<std::string>{"writeAllLightOn 0", "writeLightOn 1 1"}));
+}
+
+TEST_F(TouchPlayTest, HomePopsTheGameAndTheGameLetsGoOfThePiano) {
+    engine::Scene* home = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(home);
+    frames(1);
+    engine::Director::getInstance()->pushScene(GameScene::createScene(GameScene::kModeSpeed, 0, false));
+    frames(1);
+    GameScene* g = game();
+    ASSERT_NE(g, nullptr);
+    tapTile(lowestTarget());
+    frames(2);
+    tapTile(lowestDecoy());
+    frames(15);
+    ASSERT_NE(g->getScoreLayer(), nullptr);
+    piano()->calls.clear();
+    g->onHomeButton();
+    frames(1);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), home);
+    EXPECT_EQ(BlePianoConnector::getInstance()->getDelegate(), nullptr);
+    EXPECT_EQ(pianoCalls(), (std::vector<std::string>{"writeAllLightOn 0"}));
+}
+
+TEST_F(TouchPlayTest, ASecondStopTimerOnlySwitchesTheLightsAndMusicAgain) {
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext();
+    game->stopTimer();
+    ScoreLayer* result = game->getScoreLayer();
+    ASSERT_NE(result, nullptr);
+    audio()->clear();
+    piano()->calls.clear();
+    game->stopTimer();
+    EXPECT_EQ(game->getScoreLayer(), result);
+    EXPECT_EQ(pianoCalls(), (std::vector<std::string>{"writeAllLightOn 0"}));
+    ASSERT_EQ(audio()->events().size(), 1u);
+    EXPECT_EQ(audio()->events()[0].kind, engine::AudioEvent::Kind::ResumeMusic);
+}
+
+}  // namespace
