@@ -1,10 +1,23 @@
 #include "engine/base/Value.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// Outside values (a JSON number, a text) may not fit an int: clamp, NaN gives 0.
+int clampToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(d);
+}
+
+}  // namespace
 
 const Value Value::Null;
 
@@ -81,9 +94,9 @@ int Value::asInt() const {
     switch (type_) {
         case Type::BOOLEAN: return scalar_.b ? 1 : 0;
         case Type::INTEGER: return scalar_.i;
-        case Type::FLOAT: return static_cast<int>(scalar_.f);
-        case Type::DOUBLE: return static_cast<int>(scalar_.d);
-        case Type::STRING: return static_cast<int>(std::strtol(text_.c_str(), nullptr, 10));
+        case Type::FLOAT: return clampToInt(scalar_.f);
+        case Type::DOUBLE: return clampToInt(scalar_.d);
+        case Type::STRING: return clampToInt(static_cast<double>(std::strtoll(text_.c_str(), nullptr, 10)));
         default: return 0;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -87,6 +88,11 @@ TEST(Value, ConvertsBetweenScalarsAndCopiesContainersDeeply) {
     EXPECT_FALSE(Value("false").asBool());
     EXPECT_TRUE(Value(2.5).asBool());
     EXPECT_EQ(Value().asInt(), 0);
+    // Numbers from outside that do not fit an int are clamped, never undefined.
+    EXPECT_EQ(Value(1.8e19).asInt(), INT_MAX);
+    EXPECT_EQ(Value(-1e300).asInt(), INT_MIN);
+    EXPECT_EQ(Value(std::nan("")).asInt(), 0);
+    EXPECT_EQ(Value("99999999999999999999").asInt(), INT_MAX);
     EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).asString().empty());
 
     Value root;
