@@ -1,0 +1,200 @@
+#include "web/CCSpriteWeb.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/event/NotificationCenter.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Texture2D.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/scene/ClippingNode.h"
+#include "web/ImageEngine.h"
+#include "web/MD5.h"
+
+using engine::FileUtils;
+using engine::NotificationCenter;
+using engine::Size;
+using engine::Texture2D;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kDownloadExt = ".png";
+constexpr const char* kExtra = "server_token";
+
+Texture2D* localPicture(const std::string& name) {
+    return name.empty() ? nullptr : engine::TextureCache::getInstance()->addImage(name);
+}
+
+bool cacheFileExists(const std::string& path) {
+    FileUtils* files = FileUtils::getInstance();
+    return !path.empty() && files->isFileExist(files->fullPathForFilename(path));
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A cached picture is decoded afresh each time (not kept in the texture
+// cache), so a file downloaded again after a bad copy was deleted is seen.
+Texture2D* cachedPicture(const std::string& path) {
+    return ImageEngine::shareInstance()->getFileTexture(fileNameOf(path));
+}
+
+}  // namespace
+
+CCSpriteWeb* CCSpriteWeb::spriteWithFile(const char* placeholder) { return spriteWithFile(placeholder, ""); }
+
+CCSpriteWeb* CCSpriteWeb::spriteWithFile(const char* placeholder, const char* cover) {
+    auto* sprite = new CCSpriteWeb();
+    if (placeholder == nullptr || !sprite->initWithFile(placeholder)) {
+        sprite->release();
+        return nullptr;
+    }
+    sprite->autorelease();
+    if (cover != nullptr && *cover != '\0') {
+        if (engine::Sprite* coverSprite = engine::Sprite::create(cover)) {
+            const Size size = sprite->getContentSize();
+            coverSprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            coverSprite->setPosition(size.width / 2, size.height / 2);
+            sprite->addChild(coverSprite);
+        }
+    }
+    return sprite;
+}
+
+bool CCSpriteWeb::init() {
+    if (!engine::Sprite::init()) return false;
+    resize_ = false;
+    return true;
+}
+
+void CCSpriteWeb::setShowSize(Size size) {
+    showSize_ = size;
+    const Size content = getContentSize();
+    if (content.width > 0) setScaleX(size.width / content.width);
+    if (content.height > 0) setScaleY(size.height / content.height);
+}
+
+std::string CCSpriteWeb::fileTagFor(const std::string& url) { return MD5::md5(url); }
+
+std::string CCSpriteWeb::cachePathFor(const std::string& url) {
+    const std::string base = FileUtils::getInstance()->getWritablePath() + fileTagFor(url);
+    const std::string png = base + ".png";
+    if (cacheFileExists(png)) return png;
+    return base + ".jpg";
+}
+
+void CCSpriteWeb::show(Texture2D* texture) {
+    if (texture == nullptr) return;
+    if (!maskPic_.empty()) clipSprite(texture, maskPic_, framePic_);
+    else setTexture(texture);
+}
+
+void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic) {
+    if (!defaultPic.empty()) show(localPicture(defaultPic));
+
+    // A sprite given a new URL stops waiting for the old one.
+    if (waiting_ && url != url_) NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
+    url_ = std::move(url);
+    const std::string tag = fileTagFor(url_);
+    const std::string path = cachePathFor(url_);
+    if (cacheFileExists(path)) {
+        if (Texture2D* texture = cachedPicture(path)) {
+            show(texture);
+            waiting_ = false;
+            return;
+        }
+        FileUtils::getInstance()->removeFile(path);
+    }
+
+    failPic_ = failPic.empty() ? defaultPic : std::move(failPic);
+    defaultPic_ = std::move(defaultPic);
+    NotificationCenter::getInstance()->addObserver(this, &CCSpriteWeb::picDownload, tag, nullptr);
+    waiting_ = true;
+    ImageEngine::shareInstance()->downloadImage(url_, tag, kDownloadExt, kSceneTag, kExtra);
+}
+
+void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic, bool resize) {
+    resize_ = resize;
+    setImageWith(std::move(url), std::move(defaultPic), std::move(failPic));
+}
+
+void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic, std::string maskPic,
+                               std::string framePic) {
+    maskPic_ = std::move(maskPic);
+    framePic_ = std::move(framePic);
+    setImageWith(std::move(url), std::move(defaultPic), std::move(failPic));
+}
+
+void CCSpriteWeb::picDownload(engine::Ref* /*obj*/) {
+    const std::string path = cachePathFor(url_);
+    bool haveFile = cacheFileExists(path);
+    if (haveFile) {
+        Texture2D* texture = cachedPicture(path);
+        if (texture == nullptr) {
+            // Not a picture: drop it so that the next try downloads it again.
+            FileUtils::getInstance()->removeFile(path);
+            haveFile = false;
+        } else if (!maskPic_.empty()) {
+            clipSprite(texture, maskPic_, framePic_);
+        } else {
+            // The sprite takes the texture's size with it, so the show size goes on after.
+            setTexture(texture);
+            if (resize_) setContentSize(showSize_.width > 0 ? showSize_ : texture->getContentSize());
+        }
+    }
+    if (!haveFile && !failPic_.empty()) show(localPicture(failPic_));
+    NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
+    waiting_ = false;
+}
+
+void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::string framePic) {
+    if (texture == nullptr) return;
+    setTexture(texture);
+    if (maskPic.empty()) return;
+    Texture2D* maskTexture = localPicture(maskPic);
+    engine::Sprite* stencil = engine::Sprite::create(maskPic);
+    if (maskTexture == nullptr || stencil == nullptr) return;  // no mask to cut with: shown whole
+    setTexture(maskTexture);
+
+    stencil->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    stencil->setPosition(0, 0);
+
+    engine::ClippingNode* clipper = engine::ClippingNode::create(stencil);
+    clipper->setInverted(false);
+    clipper->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    clipper->setPosition(0, 0);
+    clipper->setAlphaThreshold(0.5f);
+    addChild(clipper);
+
+    const Size mask = stencil->getContentSize();
+    engine::Sprite* content = engine::Sprite::createWithTexture(texture);
+    const Size picture = content->getContentSize();
+    content->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    content->setPosition(0, 0);
+    if (picture.width > 0 && picture.height > 0) {
+        content->setScale(std::max(mask.width / picture.width, mask.height / picture.height));
+    }
+    content->setContentSize(mask);
+    clipper->addChild(content);
+
+    if (!framePic.empty()) {
+        if (engine::Sprite* frame = engine::Sprite::create(framePic)) {
+            frame->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            frame->setPosition(mask.width / 2, mask.height / 2);
+            addChild(frame);
+        }
+    }
+}
+
+void CCSpriteWeb::onExit() {
+    if (waiting_) {
+        const std::string tag = fileTagFor(url_);
+        ImageEngine::shareInstance()->removeSceneOneInfo(kSceneTag, tag, this);
+        NotificationCenter::getInstance()->removeObserver(this, tag);
+        waiting_ = false;
+    }
+    engine::Sprite::onExit();
+}

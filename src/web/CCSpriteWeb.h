@@ -1,0 +1,82 @@
+#pragma once
+// A sprite that shows a picture from the web. It shows a local placeholder,
+// then the cached copy of the web picture (<md5 of the URL>.png, else .jpg,
+// in the writable directory) or, when there is none, asks ImageEngine for a
+// download and swaps the picture in when it ends (the fail picture when it
+// failed). A cached file that does not decode is deleted, so the next try
+// downloads it again. With a mask picture every picture shown is cut to the
+// mask's shape, a frame picture on top. Leaving the stage ends the wait: a
+// later download does not touch the sprite. Main thread only.
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+class Texture2D;
+}
+
+class CCSpriteWeb : public engine::Sprite {
+public:
+    // The scene tag of every web sprite's downloads.
+    static constexpr const char* kSceneTag = "spriteWebs";
+
+    // A web sprite showing the placeholder picture, autoreleased; null when
+    // the picture cannot be loaded. A non-empty cover is added as a child
+    // sprite centred on the placeholder.
+    static CCSpriteWeb* spriteWithFile(const char* placeholder);
+    static CCSpriteWeb* spriteWithFile(const char* placeholder, const char* cover);
+
+    bool init() override;
+
+    // Stores the size and scales the sprite so that its content appears at it
+    // (an axis whose content size is 0 keeps its scale).
+    void setShowSize(engine::Size size);
+    const engine::Size& getShowSize() const { return showSize_; }
+
+    // Starts showing the picture at `url`; defaultPic (when not empty) shows
+    // until it is ready, failPic (defaultPic when empty) after a failed
+    // download. With `resize` a downloaded picture takes the show size (its
+    // own size while the show size has no width).
+    void setImageWith(std::string url, std::string defaultPic, std::string failPic);
+    void setImageWith(std::string url, std::string defaultPic, std::string failPic, bool resize);
+    void setImageWith(std::string url, std::string defaultPic, std::string failPic, std::string maskPic,
+                      std::string framePic);
+
+    // Handler of the download notification (named by the file tag).
+    void picDownload(engine::Ref* obj);
+    // Shows the texture cut to maskPic's shape, framePic on top; each call
+    // adds its own clipping node and frame sprite. Null texture: nothing.
+    void clipSprite(engine::Texture2D* texture, std::string maskPic, std::string framePic);
+
+    void onExit() override;
+
+    bool isResize() const { return resize_; }
+    const std::string& getUrl() const { return url_; }
+    const std::string& getDefaultPic() const { return defaultPic_; }
+    const std::string& getFailPic() const { return failPic_; }
+    // True between a download request and its end (or leaving the stage).
+    bool isWaiting() const { return waiting_; }
+
+    // The file tag of a URL: its MD5 digest in 32 lower-case hex digits.
+    static std::string fileTagFor(const std::string& url);
+    // The cache file of a URL: <writable dir><tag>.png when it exists, else
+    // the same with .jpg (whether or not that exists).
+    static std::string cachePathFor(const std::string& url);
+
+protected:
+    CCSpriteWeb() = default;
+
+private:
+    void show(engine::Texture2D* texture);
+
+    bool resize_ = false;
+    bool waiting_ = false;
+    engine::Size showSize_;
+    std::string url_;
+    std::string defaultPic_;
+    std::string failPic_;
+    std::string maskPic_;
+    std::string framePic_;
+};

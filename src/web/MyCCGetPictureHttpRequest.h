@@ -1,0 +1,44 @@
+#pragma once
+// The picture downloader: one process-wide object that GETs a picture with
+// the engine's HTTP client, stores the body in the writable directory as
+// <file tag><extension> (".jpg" instead when the body starts like a JPEG)
+// and then posts the notification named by the file tag, with a dictionary
+// holding "file_tag" and "isSuccess" ("1" when the file was written, else
+// "0"). The file is written under a temporary name and renamed, so a
+// picture is never seen half-written. A failed download writes nothing and
+// is announced all the same. Main thread only.
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+class HttpClient;
+class RefString;
+struct HttpResponse;
+}  // namespace engine
+
+class MyCCGetPictureHttpRequest : public engine::Ref {
+public:
+    // The singleton, made on first use; lives until the process ends.
+    static MyCCGetPictureHttpRequest* sharedCCRequest();
+
+    // Sends one GET of `url` (null counts as empty) tagged with fileTag;
+    // fileExt is the extension of a body that is not a JPEG, with its dot.
+    // A file tag that is not a plain file name is refused (nothing is sent).
+    // `extra` is not used.
+    void newGetRequest(engine::RefString* url, std::string fileTag, std::string fileExt, std::string extra);
+
+    // The HTTP client's completion: stores the body and announces the file
+    // tag. A response's user data, when set, points at the extension text.
+    void onRequestComplete(engine::HttpClient* client, const engine::HttpResponse* response);
+
+    // The client used for sending; HttpClient::getInstance() until set (tests).
+    void setHttpClient(engine::HttpClient* client) { client_ = client; }
+
+private:
+    MyCCGetPictureHttpRequest() = default;
+    engine::HttpClient* client() const;
+
+    engine::HttpClient* client_ = nullptr;  // not owned
+};

@@ -1,0 +1,268 @@
+// The web sprite against a local HTTP server: the cache first, the download
+// swapped in, the fail picture, the resize flag, shared URLs, leaving the
+// stage before the download ends, and masked pictures.
+
+#include "web/CCSpriteWeb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PictureBytes.h"
+#include "PictureFixture.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/platform/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Scene.h"
+#include "web/ImageEngine.h"
+#include "web/MD5.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+using engine::Size;
+using testsupport::HttpReply;
+using webpicstest::jpegBytes;
+using webpicstest::pngBytes;
+
+constexpr const char* kPlaceholder = "pic_tongzhi_moren.png";  // 600 x 250
+constexpr const char* kFailPicture = "pic_tongzhi_dian1.png";  // 16 x 16
+constexpr const char* kOtherPicture = "btn_guanbi_normal.png";  // 54 x 54
+
+Size pictureSize(const engine::Sprite* sprite) {
+    const engine::Texture2D* texture = sprite->getTexture();
+    return texture ? texture->getContentSize() : Size();
+}
+
+class CCSpriteWebTest : public webpicstest::PictureFixture {
+protected:
+    CCSpriteWeb* webSprite(const char* placeholder = kPlaceholder) {
+        CCSpriteWeb* sprite = CCSpriteWeb::spriteWithFile(placeholder);
+        EXPECT_NE(sprite, nullptr);
+        return sprite;
+    }
+    std::string tagOf(const std::string& path) const { return MD5::md5(server.url(path)); }
+};
+
+TEST_F(CCSpriteWebTest, TheFileTagIsTheUrlsDigestAndTheCacheTriesPngBeforeJpg) {
+    const std::string url = server.url("/banner?id=7");
+    EXPECT_EQ(CCSpriteWeb::fileTagFor(url), MD5::md5(url));
+    EXPECT_EQ(CCSpriteWeb::cachePathFor(url), writablePath(MD5::md5(url) + ".jpg"));
+    writeFile(MD5::md5(url) + ".png", "x");
+    EXPECT_EQ(CCSpriteWeb::cachePathFor(url), writablePath(MD5::md5(url) + ".png"));
+}
+
+TEST_F(CCSpriteWebTest, ACachedPictureIsShownWithoutADownload) {
+    struct Case {
+        const char* what;
+        bool png, jpg;
+        Size shown;
+    };
+    const std::vector<Case> cases = {
+        {"both copies: the .png wins", true, true, Size(12, 6)},
+        {"only a .jpg", false, true, Size(webpicstest::kJpegWidth, webpicstest::kJpegHeight)},
+        {"only a .png", true, false, Size(12, 6)},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/cached" + std::to_string(index++);
+        if (c.png) writeFile(tagOf(path) + ".png", pngBytes(12, 6));
+        if (c.jpg) writeFile(tagOf(path) + ".jpg", jpegBytes());
+        CCSpriteWeb* sprite = webSprite();
+        sprite->setShowSize(Size(300, 125));
+        sprite->setImageWith(server.url(path), kPlaceholder, kFailPicture, true);
+        EXPECT_EQ(pictureSize(sprite), c.shown);
+        EXPECT_EQ(sprite->getContentSize(), c.shown);  // the resize flag is for downloads only
+        EXPECT_FALSE(sprite->isWaiting());
+    }
+    EXPECT_EQ(client->pendingCount(), 0u);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(CCSpriteWebTest, ADownloadedPictureReplacesThePlaceholderAndIsCached) {
+    server.route("/banner", HttpReply{200, {}, pngBytes(40, 20), 100ms});
+    engine::Scene* scene = runScene();
+    CCSpriteWeb* sprite = webSprite();
+    scene->addChild(sprite);
+    const std::string url = server.url("/banner");
+    sprite->setImageWith(url, "", "");
+    EXPECT_TRUE(sprite->isWaiting());
+    EXPECT_TRUE(engine::NotificationCenter::getInstance()->isObserving(sprite, tagOf("/banner")));
+    EXPECT_EQ(pictureSize(sprite), Size(600, 250));
+
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(pictureSize(sprite), Size(40, 20));
+    EXPECT_FALSE(sprite->isWaiting());
+    EXPECT_FALSE(engine::NotificationCenter::getInstance()->isObserving(sprite, tagOf("/banner")));
+    EXPECT_TRUE(exists(tagOf("/banner") + ".png"));
+
+    // The next sprite of that URL finds the copy.
+    CCSpriteWeb* again = webSprite();
+    again->setImageWith(url, kPlaceholder, "");
+    EXPECT_EQ(pictureSize(again), Size(40, 20));
+    EXPECT_EQ(server.requestCount("/banner"), 1);
+}
+
+TEST_F(CCSpriteWebTest, AFailedDownloadShowsTheFailPicture) {
+    server.route("/missing", HttpReply{404, {}, "no"});
+    server.route("/text", HttpReply{200, {}, "<html>not a picture</html>"});
+    struct Case {
+        const char* what;
+        const char* path;
+        const char* defaultPic;
+        const char* failPic;
+        Size shown;
+    };
+    const std::vector<Case> cases = {
+        {"a 404 with a fail picture", "/missing", kPlaceholder, kFailPicture, Size(16, 16)},
+        {"a 404 falls back to the default picture", "/missing", kOtherPicture, "", Size(54, 54)},
+        {"a 404 with no pictures keeps the placeholder", "/missing", "", "", Size(600, 250)},
+        {"a body that is not a picture", "/text", kPlaceholder, kFailPicture, Size(16, 16)},
+    };
+    std::vector<CCSpriteWeb*> sprites;
+    for (const Case& c : cases) {
+        CCSpriteWeb* sprite = webSprite();
+        sprite->retain();
+        sprite->setImageWith(server.url(c.path), c.defaultPic, c.failPic);
+        sprites.push_back(sprite);
+    }
+    ASSERT_TRUE(settle());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(pictureSize(sprites[i]), cases[i].shown);
+        EXPECT_FALSE(sprites[i]->isWaiting());
+        EXPECT_EQ(sprites[i]->getFailPic(), *cases[i].failPic ? cases[i].failPic : cases[i].defaultPic);
+        sprites[i]->release();
+    }
+    // The body that was no picture is not kept, so the next try downloads again.
+    EXPECT_TRUE(writableFiles().empty());
+}
+
+TEST_F(CCSpriteWebTest, ACachedCopyThatDoesNotDecodeIsDeletedAndDownloadedAgain) {
+    server.route("/banner", HttpReply{200, {}, pngBytes(40, 20)});
+    writeFile(tagOf("/banner") + ".png", "truncated");
+    engine::Scene* scene = runScene();
+    CCSpriteWeb* sprite = webSprite();
+    scene->addChild(sprite);
+    sprite->setImageWith(server.url("/banner"), kPlaceholder, kFailPicture);
+    EXPECT_FALSE(exists(tagOf("/banner") + ".png"));
+    EXPECT_TRUE(sprite->isWaiting());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(pictureSize(sprite), Size(40, 20));
+    EXPECT_EQ(server.requestCount("/banner"), 1);
+}
+
+TEST_F(CCSpriteWebTest, TheResizeFlagGivesADownloadedPictureTheShowSize) {
+    server.route("/banner", HttpReply{200, {}, pngBytes(40, 20)});
+    struct Case {
+        const char* what;
+        bool resize;
+        Size show;
+        Size content;
+    };
+    const std::vector<Case> cases = {
+        {"resize to the show size", true, Size(300, 125), Size(300, 125)},
+        {"a show size without width keeps the picture's size", true, Size(0, 125), Size(40, 20)},
+        {"no resize keeps the picture's size", false, Size(300, 125), Size(40, 20)},
+    };
+    std::vector<CCSpriteWeb*> sprites;
+    for (const Case& c : cases) {
+        CCSpriteWeb* sprite = webSprite();
+        sprite->setShowSize(c.show);
+        sprite->setImageWith(server.url("/banner"), kPlaceholder, kPlaceholder, c.resize);
+        EXPECT_EQ(sprite->isResize(), c.resize);
+        sprite->retain();
+        sprites.push_back(sprite);
+    }
+    // The show size scales the placeholder: 600 x 250 shown at 300 x 125.
+    EXPECT_FLOAT_EQ(sprites[0]->getScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(sprites[0]->getScaleY(), 0.5f);
+    EXPECT_FLOAT_EQ(sprites[1]->getScaleX(), 0.f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requestCount("/banner"), 1);  // three sprites, one URL, one download
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(pictureSize(sprites[i]), Size(40, 20));
+        EXPECT_EQ(sprites[i]->getContentSize(), cases[i].content);
+        sprites[i]->release();
+    }
+}
+
+TEST_F(CCSpriteWebTest, ASpriteThatLeavesTheStageIsNotTouchedByItsDownload) {
+    server.route("/slow", HttpReply{200, {}, pngBytes(40, 20), 300ms});
+    engine::Scene* scene = runScene();
+    CCSpriteWeb* leaving = webSprite();
+    CCSpriteWeb* staying = webSprite();
+    scene->addChild(leaving);
+    scene->addChild(staying);
+    leaving->setImageWith(server.url("/slow"), kPlaceholder, kFailPicture);
+    staying->setImageWith(server.url("/slow"), kPlaceholder, kFailPicture);
+    EXPECT_EQ(ImageEngine::shareInstance()->getPendingInfos().size(), 1u);
+
+    leaving->retain();
+    leaving->removeFromParent();
+    EXPECT_FALSE(leaving->isWaiting());
+    EXPECT_FALSE(engine::NotificationCenter::getInstance()->isObserving(leaving, tagOf("/slow")));
+    EXPECT_TRUE(ImageEngine::shareInstance()->getPendingInfos().empty());
+
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(pictureSize(leaving), Size(600, 250));
+    EXPECT_EQ(pictureSize(staying), Size(40, 20));
+    leaving->release();
+}
+
+TEST_F(CCSpriteWebTest, EveryMaskedShowingAddsItsOwnClipAndFrame) {
+    server.route("/face", HttpReply{200, {}, pngBytes(40, 20)});
+    engine::Scene* scene = runScene();
+    CCSpriteWeb* sprite = webSprite();
+    scene->addChild(sprite);
+    sprite->setImageWith(server.url("/face"), kPlaceholder, "", kFailPicture, kOtherPicture);
+    ASSERT_EQ(sprite->getChildrenCount(), 2u);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sprite->getChildrenCount(), 4u);
+
+    // The sprite itself shows the mask; the pictures show through clips of it.
+    EXPECT_EQ(pictureSize(sprite), Size(16, 16));
+    const struct {
+        std::size_t clip;
+        Size picture;
+        float scale;
+    } showings[] = {{0, Size(600, 250), 16.f / 250.f}, {2, Size(40, 20), 0.8f}};
+    for (const auto& showing : showings) {
+        auto* clip = dynamic_cast<engine::ClippingNode*>(sprite->getChildren().at(showing.clip));
+        auto* frame = dynamic_cast<engine::Sprite*>(sprite->getChildren().at(showing.clip + 1));
+        ASSERT_NE(clip, nullptr);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FLOAT_EQ(clip->getAlphaThreshold(), 0.5f);
+        EXPECT_FALSE(clip->isInverted());
+        ASSERT_NE(clip->getStencil(), nullptr);
+        EXPECT_EQ(clip->getStencil()->getContentSize(), Size(16, 16));
+        ASSERT_EQ(clip->getChildrenCount(), 1u);
+        auto* content = dynamic_cast<engine::Sprite*>(clip->getChildren().at(0));
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(pictureSize(content), showing.picture);
+        EXPECT_FLOAT_EQ(content->getScale(), showing.scale);
+        EXPECT_EQ(content->getContentSize(), Size(16, 16));
+        EXPECT_EQ(pictureSize(frame), Size(54, 54));
+        EXPECT_EQ(frame->getPosition(), engine::Vec2(8, 8));
+    }
+}
+
+TEST_F(CCSpriteWebTest, ACoverIsCentredOnThePlaceholder) {
+    CCSpriteWeb* sprite = CCSpriteWeb::spriteWithFile(kPlaceholder, kFailPicture);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->getChildrenCount(), 1u);
+    EXPECT_EQ(sprite->getChildren().at(0)->getPosition(), engine::Vec2(300, 125));
+    EXPECT_EQ(CCSpriteWeb::spriteWithFile(kPlaceholder, "")->getChildrenCount(), 0u);
+    EXPECT_EQ(CCSpriteWeb::spriteWithFile("no-such-picture.png"), nullptr);
+    EXPECT_EQ(CCSpriteWeb::spriteWithFile(nullptr), nullptr);
+}
+
+}  // namespace
