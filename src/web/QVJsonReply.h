@@ -2,7 +2,9 @@
 // Reading a JSON reply body into a RapidJSON document, and writing a document
 // back as compact text (for the log). The reader accepts exactly one JSON
 // value of any type, with nothing but white space after it, nested at most
-// kMaxDepth arrays and objects deep; anything else is not a reply.
+// kMaxDepth arrays and objects deep; anything else is not a reply. (Numbers
+// are read with the library's fast conversion: its full-precision one
+// crashes on long runs of zeros.)
 
 #include <string>
 

@@ -82,6 +82,7 @@ TEST(QVHTTPReplyDispatch, BodiesThatAreNotOneJsonValueAreFailures) {
         {"an object", "{ \"a\" : [1, 2.5, \"x\"] }", true, R"({"a":[1,2.5,"x"]})"},
         {"an array", "[1, {\"b\": null}]", true, R"([1,{"b":null}])"},
         {"a bare number", " 42 ", true, "42"},
+        {"a number with a thousand zeros", "[0." + std::string(1000, '0') + "]", true, "[0.0]"},
         {"only an opening brace", "{", false, ""},
         {"an empty body", "", false, ""},
         {"text after the value", "{} x", false, ""},

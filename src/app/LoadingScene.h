@@ -1,0 +1,36 @@
+#pragma once
+// The Android splash: the launch picture, stretched to the window height,
+// for half a second; then the 21 piano note samples (notes 50 to 70) are
+// preloaded at once and the home scene replaces this one without a
+// transition. Main thread only.
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+}
+
+class LoadingScene : public engine::Layer {
+public:
+    static constexpr int kFirstNote = 50;
+    static constexpr int kLastNote = 70;
+    static constexpr double kDelaySeconds = 0.5;
+
+    // A new scene holding a new loading layer; null when it cannot be made.
+    static engine::Scene* scene();
+    // Autoreleased, or null when the layer cannot be initialised.
+    static LoadingScene* create();
+    bool init() override;
+
+    void addBasicElements();
+    void loadEffects();
+    void trans();
+
+protected:
+    LoadingScene() = default;
+
+private:
+    float width_ = 0.f;
+    float height_ = 0.f;
+};

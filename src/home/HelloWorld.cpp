@@ -1,0 +1,443 @@
+#include "home/HelloWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/TableViewCell.h"
+#include "game/GameScene.h"
+#include "piano/BlePianoConnector.h"
+#include "songs/SongCatalogue.h"
+#include "ui/IntroLayer.h"
+#include "ui/NoticeData.h"
+#include "ui/TipsLayer.h"
+#include "web/QVHTTPRequest.h"
+#include "web/QVPageTransControl.h"
+#include "web/WebServiceSettings.h"
+
+using namespace engine;
+
+namespace {
+
+// A cell's background picture: the left part of the picture, stretched across.
+const Rect kCellSource(0.f, 0.f, 298.f, 149.f);
+const Rect kCellCapInsets(149.f, 72.f, 3.f, 4.f);
+const Color4B kTitleColor(177, 76, 0, 255);
+
+// Identity sent with the configuration request.
+constexpr int kUserId = 0;
+constexpr const char* kBundleId = "com.cindraval.viduv";
+constexpr const char* kBundleVersion = "1.2";
+
+// The popup's short ease-out step. A sequence may start a step a hair before
+// its time, with a progress just below 0, which a fractional power turns into
+// NaN; this one starts it at 0 instead.
+class BounceEaseOut : public EaseOut {
+public:
+    static BounceEaseOut* create(ActionInterval* inner, double rate) {
+        auto* action = new BounceEaseOut();
+        if (!action->initWithAction(inner, rate)) {
+            delete action;
+            return nullptr;
+        }
+        action->autorelease();
+        return action;
+    }
+    void update(double progress) override { EaseOut::update(std::max(0.0, progress)); }
+    BounceEaseOut* clone() const override { return create(getInnerAction()->clone(), getRate()); }
+};
+
+// printf into a string of the needed length.
+template <typename... Args>
+std::string formatText(const char* pattern, Args... args) {
+    const int size = std::snprintf(nullptr, 0, pattern, args...);
+    if (size <= 0) return {};
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, args...);
+    text.resize(static_cast<size_t>(size));
+    return text;
+}
+
+}  // namespace
+
+Scene* HelloWorld::createScene() {
+    HelloWorld* layer = HelloWorld::create();
+    if (layer == nullptr) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+HelloWorld* HelloWorld::create() {
+    auto* layer = new HelloWorld();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    return nullptr;
+}
+
+HelloWorld::~HelloWorld() {
+    delete noticeRequest_;
+    delete statusRequest_;
+    if (BlePianoConnector* piano = BlePianoConnector::existingInstance()) {
+        if (piano->getDelegate() == this) BlePianoConnector::getInstance(nullptr);
+    }
+}
+
+bool HelloWorld::init() {
+    if (!Layer::init()) return false;
+    inReview_ = false;
+    noticesLoaded_ = false;
+    modeSelOpen_ = false;
+    Director* director = Director::getInstance();
+    visibleSize_ = director->getVisibleSize();
+    visibleOrigin_ = director->getVisibleOrigin();
+    const float ox = visibleOrigin_.x, oy = visibleOrigin_.y;
+    const float vw = visibleSize_.width, vh = visibleSize_.height;
+
+    for (int i = 0; i < SongCatalogue::kSongCount; ++i) songTitles_.pushBack(RefString::create(SongCatalogue::title(i)));
+    noticeRequest_ = nullptr;
+    statusRequest_ = nullptr;
+
+    setKeypadEnabled(true);
+
+    Sprite* background = Sprite::create("pic_home_background.png");
+    Sprite* title = Sprite::create("pic_home_title_0.png");
+    Sprite* bar = Sprite::create("pic_home_dibu_0.png");
+    if (background == nullptr || title == nullptr || bar == nullptr) return false;
+    const Size bgSize = background->getContentSize();
+    background->setScale(std::max(vw / bgSize.width, vh / bgSize.height));
+    background->setPosition(ox + 0.5f * vw, oy + 0.5f * vh);
+    addChild(background, kZBackground);
+
+    const Size titleSize = title->getContentSize();
+    titleScale_ = vw / titleSize.width;
+    title->setScale(titleScale_);
+    title->setAnchorPoint(Vec2(0.f, 1.f));
+    title->setPosition(ox, oy + vh);
+    addChild(title, kZTitle);
+
+    const Size barSize = bar->getContentSize();
+    barScale_ = vw / barSize.width;
+    bar->setScale(barScale_);
+    bar->setAnchorPoint(Vec2(0.f, 0.f));
+    bar->setPosition(visibleOrigin_);
+    addChild(bar, kZBottomBar);
+
+    // The list runs from 32 scaled points below the bar's top edge to 66 above
+    // the title's bottom edge; both overlaps hide under the pictures.
+    const float listBottom = (barSize.height - 32.f) * barScale_;
+    const Size listSize(vw, vh - listBottom - titleScale_ * (titleSize.height - 66.f));
+    songList_ = TableView::create(this, listSize);
+    songList_->setDirection(ScrollView::Direction::VERTICAL);
+    songList_->setVerticalFillOrder(TableView::VerticalFillOrder::TOP_DOWN);
+    songList_->setDelegate(this);
+    songList_->setPosition(ox, oy + listBottom);
+    songList_->reloadData();
+    addChild(songList_, kZSongList);
+
+    const float savedOffset = SettingsStore::getInstance()->getFloat(kTableOffsetKey, 1.0f);
+    if (savedOffset < 1.0f) songList_->setContentOffset(Vec2(0.f, savedOffset), false);
+
+    const float buttonY = oy + 0.349f * barSize.height * barScale_;
+    helpButton_ = MenuItemImage::create("btn_game_help_normal.png", "btn_game_help_pressed.png",
+                                        [this](Ref* sender) { detailTouched(sender); });
+    deviceButton_ = MenuItemImage::create("btn_game_pianoinfo_normal.png", "btn_game_pianoinfo_pressed.png",
+                                          [this](Ref* sender) { turnToDevice(sender); });
+    noticeButton_ = MenuItemImage::create("btn_tongzhi_rukou.png", "btn_tongzhi_rukou.png",
+                                          [this](Ref* sender) { showNotice(sender); });
+    auto* disconnected = MenuItemImage::create("btn_play_discon.png", "btn_play_discon_pressed.png");
+    auto* connected = MenuItemImage::create("btn_play_con.png", "btn_play_con_pressed.png");
+    connectToggle_ = MenuItemToggle::createWithCallback([this](Ref* sender) { connectToDevice(sender); },
+                                                        disconnected, connected);
+    if (helpButton_ == nullptr || deviceButton_ == nullptr || noticeButton_ == nullptr || connectToggle_ == nullptr) {
+        return false;
+    }
+    helpButton_->setPosition(ox + 0.5f * vw, buttonY);
+    helpButton_->setScale(barScale_);
+    helpButton_->setEnabled(true);
+    deviceButton_->setPosition(ox + 0.6f * vw, buttonY);
+    deviceButton_->setScale(barScale_);
+    deviceButton_->setEnabled(true);
+
+    noticeButton_->setAnchorPoint(Vec2(1.f, 0.f));
+    noticeButton_->setPosition(ox + vw, oy);
+    noticeButton_->setVisible(false);
+    noticeBadge_ = Sprite::create("pic_tongzhi_shu.png");
+    if (noticeBadge_ != nullptr) {
+        const Size button = noticeButton_->getContentSize();
+        noticeBadge_->setAnchorPoint(Vec2(1.f, 1.f));
+        noticeBadge_->setPosition(button.width - 17.f, button.height - 17.f);
+        noticeBadge_->setVisible(false);
+        noticeButton_->addChild(noticeBadge_);
+        badgeLabel_ = Label::createWithSystemFont("", "Arial", 28);
+        badgeLabel_->setTextColor(Color4B::WHITE);
+        badgeLabel_->setAnchorPoint(Vec2(0.5f, 0.5f));
+        badgeLabel_->setPosition(noticeBadge_->getContentSize().width * 0.5f,
+                                 noticeBadge_->getContentSize().height * 0.5f);
+        badgeLabel_->setVisible(false);
+        noticeBadge_->addChild(badgeLabel_);
+    }
+
+    connectToggle_->setAnchorPoint(Vec2(1.f, 1.f));
+    connectToggle_->setPosition(ox + vw - 12.f, oy + vh - 62.f);
+    connectToggle_->setEnabled(true);
+    connectToggle_->setVisible(!inReview_);
+
+    Menu* menu = Menu::create(helpButton_, deviceButton_, noticeButton_, connectToggle_);
+    menu->setPosition(0.f, 0.f);
+    addChild(menu, kZMenu);
+
+    refreshIntroBtns();
+    loadStatus();
+    return true;
+}
+
+// --- stage and keys ---------------------------------------------------------
+
+void HelloWorld::onEnter() {
+    Layer::onEnter();
+    BlePianoConnector::getInstance(this);
+    loadNotices();
+    refreshIntroBtns();
+}
+
+void HelloWorld::onExit() {
+    // A reply that comes while a game is played over the home scene is dropped.
+    if (noticeRequest_ != nullptr) noticeRequest_->setRequestDelegate(nullptr);
+    if (statusRequest_ != nullptr) statusRequest_->setRequestDelegate(nullptr);
+    Layer::onExit();
+}
+
+void HelloWorld::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
+    if (keyCode == EventKeyboard::KeyCode::KEY_BACK) Director::getInstance()->end();
+}
+
+// --- list -------------------------------------------------------------------
+
+Size HelloWorld::tableCellSizeForIndex(TableView*, ssize_t idx) {
+    return Size(visibleSize_.width, idx == 0 ? kFirstCellHeight : kCellHeight);
+}
+
+ssize_t HelloWorld::numberOfCellsInTableView(TableView*) { return static_cast<ssize_t>(songTitles_.size()); }
+
+TableViewCell* HelloWorld::tableCellAtIndex(TableView* table, ssize_t idx) {
+    TableViewCell* cell = table->dequeueCell();
+    if (cell != nullptr) cell->removeAllChildren();
+    else cell = TableViewCell::create();
+    const float vw = visibleSize_.width;
+
+    if (Scale9Sprite* background = Scale9Sprite::create("btn_cell_song_normal.png", kCellSource, kCellCapInsets)) {
+        background->setPreferredSize(Size(vw - 22.f, kCellHeight));
+        background->setContentSize(Size(vw - 22.f, kCellHeight));
+        background->setPosition(0.5f * vw, 75.f);
+        cell->addChild(background, 1, kTagCellBackground);
+    }
+    const char* title = idx >= 0 && static_cast<size_t>(idx) < songTitles_.size()
+                            ? songTitles_.at(static_cast<size_t>(idx))->getCString()
+                            : "";
+    Label* label = Label::createWithSystemFont(title, "Arial", 36, Size::ZERO, TextHAlignment::LEFT,
+                                               TextVAlignment::TOP);
+    label->setTextColor(kTitleColor);
+    label->setPosition((vw - 86.f) * 0.5f + 75.f, 75.f);
+    cell->addChild(label, 50);
+    return cell;
+}
+
+namespace {
+
+void showCellPicture(TableViewCell* cell, const char* picture, float width) {
+    auto* background = dynamic_cast<Scale9Sprite*>(cell->getChildByTag(HelloWorld::kTagCellBackground));
+    if (background == nullptr) return;
+    if (SpriteFrame* frame = SpriteFrame::create(picture, kCellSource)) background->setSpriteFrame(frame);
+    background->setCapInsets(kCellCapInsets);
+    background->setContentSize(Size(width - 22.f, HelloWorld::kCellHeight));
+}
+
+}  // namespace
+
+void HelloWorld::tableCellHighlight(TableView*, TableViewCell* cell) {
+    showCellPicture(cell, "btn_cell_song_pressed.png", visibleSize_.width);
+}
+
+void HelloWorld::tableCellUnhighlight(TableView*, TableViewCell* cell) {
+    showCellPicture(cell, "btn_cell_song_normal.png", visibleSize_.width);
+}
+
+void HelloWorld::tableCellTouched(TableView* table, TableViewCell* cell) {
+    SettingsStore* settings = SettingsStore::getInstance();
+    settings->setFloat(kTableOffsetKey, table->getContentOffset().y);
+    settings->flush();
+    selectedSong_ = static_cast<int>(cell->getIdx());
+    showModeSel();
+}
+
+void HelloWorld::scrollViewDidScroll(ScrollView*) {
+    if (modeSelOpen_) showModeSel();
+}
+
+// --- mode popup -------------------------------------------------------------
+
+Vec2 HelloWorld::modePopupHiddenPosition(float popupHeight) const {
+    return Vec2(visibleOrigin_.x + 0.5f * visibleSize_.width,
+                visibleOrigin_.y + visibleSize_.height + popupHeight * titleScale_);
+}
+
+void HelloWorld::showModeSel() {
+    const float cx = visibleOrigin_.x + 0.5f * visibleSize_.width;
+    const float top = visibleOrigin_.y + visibleSize_.height;
+    if (modeSelOpen_) {
+        modeSelOpen_ = false;
+        if (Node* popup = getChildByTag(kTagModePopup)) {
+            popup->stopAllActions();
+            popup->runAction(MoveTo::create(0.5, modePopupHiddenPosition(popup->getContentSize().height)));
+        }
+        return;
+    }
+    Sprite* popup = Sprite::create("pic_model_background.png");
+    if (popup == nullptr) return;
+    modeSelOpen_ = true;
+    const Size size = popup->getContentSize();
+    popup->setScale(titleScale_);
+    popup->setAnchorPoint(Vec2(0.5f, 1.f));
+    popup->setPosition(modePopupHiddenPosition(size.height));
+    removeChildByTag(kTagModePopup, true);
+    addChild(popup, kZModePopup, kTagModePopup);
+
+    const auto choose = [this](Ref* sender) { selMode(sender); };
+    auto* classic = MenuItemImage::create("btn_game_classic_normal.png", "btn_game_classic_pressed.png", choose);
+    auto* speed = MenuItemImage::create("btn_game_speed_normal.png", "btn_game_speed_pressed.png", choose);
+    if (classic != nullptr) {
+        classic->setTag(GameScene::kModeClassic);
+        classic->setPosition(0.28f * size.width, 0.5f * size.height);
+    }
+    if (speed != nullptr) {
+        speed->setTag(GameScene::kModeSpeed);
+        speed->setPosition(0.72f * size.width, 0.5f * size.height);
+    }
+    Menu* menu = Menu::create(classic, speed);
+    menu->setPosition(0.f, 0.f);
+    menu->setAnchorPoint(Vec2(0.f, 0.f));
+    popup->addChild(menu);
+
+    popup->stopAllActions();
+    popup->runAction(Sequence::create(EaseIn::create(MoveTo::create(0.45, Vec2(cx, top - 160.f * titleScale_)), 1.4),
+                                      BounceEaseOut::create(MoveTo::create(0.025, Vec2(cx, top - 156.f * titleScale_)), 1.4),
+                                      MoveTo::create(0.025, Vec2(cx, top - 160.f * titleScale_))));
+}
+
+void HelloWorld::selMode(Ref* sender) {
+    auto* item = dynamic_cast<Node*>(sender);
+    if (item == nullptr) return;
+    const int mode = item->getTag();
+    if (Node* popup = getChildByTag(kTagModePopup)) {
+        popup->stopAllActions();
+        popup->setPosition(modePopupHiddenPosition(popup->getContentSize().height));
+    }
+    modeSelOpen_ = false;
+    if (Scene* game = GameScene::createScene(mode, selectedSong_, inReview_)) Director::getInstance()->pushScene(game);
+}
+
+// --- help, device, notices, piano toggle ---------------------------------------
+
+void HelloWorld::detailTouched(Ref*) {
+    if (modeSelOpen_) showModeSel();
+    IntroLayer* help = IntroLayer::createWith(inReview_);
+    if (help == nullptr) return;
+    help->setPosition(visibleOrigin_);
+    addChild(help, kZHelp, kTagHelp);
+}
+
+void HelloWorld::closeDetail(Ref*) { removeChildByTag(kTagHelp, true); }
+
+void HelloWorld::connectToDevice(Ref*) {
+    BlePianoConnector* piano = BlePianoConnector::getInstance();
+    piano->start();
+    connectToggle_->setSelectedIndex(piano->isConnected() ? 1 : 0);
+}
+
+void HelloWorld::refreshIntroBtns() {
+    const bool showNotices = !notices_.empty();
+    if (inReview_) {
+        connectToggle_->setVisible(false);
+        deviceButton_->setVisible(false);
+        helpButton_->setPositionX(visibleOrigin_.x + 0.5f * visibleSize_.width);
+    } else {
+        connectToggle_->setVisible(true);
+        connectToggle_->setSelectedIndex(BlePianoConnector::getInstance()->isConnected() ? 1 : 0);
+        deviceButton_->setVisible(true);
+        helpButton_->setPositionX(visibleOrigin_.x + 0.25f * visibleSize_.width);
+    }
+    const bool visible = !inReview_ && showNotices;
+    noticeButton_->setVisible(visible);
+    if (noticeBadge_ != nullptr) noticeBadge_->setVisible(visible);
+    if (badgeLabel_ != nullptr) badgeLabel_->setVisible(visible);
+}
+
+void HelloWorld::turnToDevice(Ref*) {
+    QVPageTransControl::sharedInstance()->transWithUrl(
+        formatText("%s%s", WebServiceSettings::siteBaseUrl().c_str(), "/device/piano"));
+}
+
+void HelloWorld::showNotice(Ref*) {
+    // The notice board comes with the reading of the notices reply; until then
+    // the notice button stays hidden and there is nothing to show.
+}
+
+void HelloWorld::onConnected() { connectToggle_->setSelectedIndex(1); }
+
+void HelloWorld::onDisconnected(BlePianoErrorType error) {
+    if (error == BLE_PIANO_ERROR_NO_BLE) {
+        if (TipsLayer* tips = TipsLayer::create()) {
+            tips->setDelegate(this);
+            tips->showTips("提示", BlePiano::kNoBleTip, "确定", nullptr);
+            addChild(tips, kZBluetoothTip, kTagBluetoothTip);
+        }
+    }
+    connectToggle_->setSelectedIndex(0);
+}
+
+void HelloWorld::tipSelectBtn(int, int) {}
+
+// --- web service --------------------------------------------------------------
+
+std::string HelloWorld::statusUrl() {
+    return formatText("%s%s?userId=%d&bid=%s&bvrs=%s&os=Android", WebServiceSettings::apiBaseUrl().c_str(), "/sys/config",
+                  kUserId, kBundleId, kBundleVersion);
+}
+
+std::string HelloWorld::noticesUrl() { return formatText("%s%s", WebServiceSettings::apiBaseUrl().c_str(), "/ad/popup"); }
+
+void HelloWorld::loadStatus() {
+    delete statusRequest_;
+    statusRequest_ = new QVHTTPRequest(this, "loadStatus");
+    statusRequest_->startGetRequest(statusUrl().c_str(), 8);
+}
+
+void HelloWorld::loadNotices() {
+    if (noticesLoaded_ || !notices_.empty()) return;
+    const std::string url = noticesUrl();
+    engine::log("urlStr = %s", url.c_str());
+    delete noticeRequest_;
+    noticeRequest_ = new QVHTTPRequest(this, "noticeRequest");
+    noticeRequest_->startGetRequest(url.c_str(), 72);
+}
+
+void HelloWorld::qvRequestDidFinished(QVHTTPRequestImpl*, rapidjson::Document&, const char*) {}
+
+void HelloWorld::qvRequestDidFailed(QVHTTPRequestImpl*, const char*) { engine::log("qvRequestDidFailed"); }

@@ -1,0 +1,154 @@
+#pragma once
+// The home scene's layer, alive for the whole run: the title, the list of the
+// 39 songs, the bottom bar with the help and device buttons, the notice entry
+// and the piano's connect toggle. Touching a song slides down the mode popup;
+// choosing classic or speed pushes a game scene over this one, which shows
+// again when the game pops itself. The back key quits. The layer also asks the
+// web service for the configuration and the notices and follows the piano's
+// connection. Main thread only.
+
+#include <sys/types.h>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefString.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/TableView.h"
+#include "piano/BlePianoConnectorDelegate.h"
+#include "ui/TipsLayerDelegate.h"
+#include "web/QVHTTPRequestDelegate.h"
+
+namespace engine {
+class Label;
+class MenuItemImage;
+class MenuItemToggle;
+class Ref;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class NoticeData;
+class QVHTTPRequest;
+
+class HelloWorld : public engine::Layer,
+                   public engine::TableViewDataSource,
+                   public engine::TableViewDelegate,  // also the scroll view's delegate
+                   public QVHTTPRequestDelegate,
+                   public TipsLayerDelegate,
+                   public BlePianoConnectorDelegate {
+public:
+    // Z-orders and tags of the layer's children.
+    static constexpr int kZBackground = 1;
+    static constexpr int kZSongList = 10;
+    static constexpr int kZModePopup = 20;
+    static constexpr int kTagModePopup = 20;
+    static constexpr int kZTitle = 30;
+    static constexpr int kZBottomBar = 40;
+    static constexpr int kZMenu = 200;
+    static constexpr int kZHelp = 500;
+    static constexpr int kTagHelp = 500;
+    static constexpr int kZBluetoothTip = 4000;
+    static constexpr int kTagBluetoothTip = 4000;
+    static constexpr int kZNoticeBoard = 2147483647;
+    // Tag of a cell's background.
+    static constexpr int kTagCellBackground = 1;
+    static constexpr float kFirstCellHeight = 173.f;
+    static constexpr float kCellHeight = 149.f;
+    // Settings key of the list position; 1.0 means none saved.
+    static constexpr const char* kTableOffsetKey = "table_offset";
+
+    // A new scene holding a new home layer; null when the layer cannot be made.
+    static engine::Scene* createScene();
+    // Autoreleased, or null.
+    static HelloWorld* create();
+    bool init() override;
+    ~HelloWorld() override;
+
+    void onEnter() override;
+    void onExit() override;
+    // The back (escape) key ends the director.
+    void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+
+    // --- menu callbacks and popups --------------------------------------
+    virtual void detailTouched(engine::Ref* sender);  // help button
+    virtual void showModeSel();                       // opens or closes the mode popup
+    virtual void selMode(engine::Ref* sender);        // classic (tag 0) or speed (tag 2)
+    virtual void closeDetail(engine::Ref* sender);    // removes the help layer
+    // --- the web service --------------------------------------------------
+    virtual void loadStatus();
+    virtual void loadNotices();
+    virtual void turnToDevice(engine::Ref* sender);  // device button: the piano's web page
+    void connectToDevice(engine::Ref* sender);       // connect toggle
+    void showNotice(engine::Ref* sender);            // notice button
+    void refreshIntroBtns();
+
+    // --- list -------------------------------------------------------------
+    engine::Size tableCellSizeForIndex(engine::TableView* table, ssize_t idx) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, ssize_t idx) override;
+    ssize_t numberOfCellsInTableView(engine::TableView* table) override;
+    void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+    void tableCellHighlight(engine::TableView* table, engine::TableViewCell* cell) override;
+    void tableCellUnhighlight(engine::TableView* table, engine::TableViewCell* cell) override;
+    void scrollViewDidScroll(engine::ScrollView* view) override;
+
+    // --- request, tips and piano callbacks ----------------------------------
+    void qvRequestDidFinished(QVHTTPRequestImpl* request, rapidjson::Document& json, const char* url) override;
+    void qvRequestDidFailed(QVHTTPRequestImpl* request, const char* url) override;
+    void tipSelectBtn(int button, int tag) override;
+    void onConnected() override;
+    void onDisconnected(BlePianoErrorType error) override;
+    void onPause() override {}
+    void onResume() override {}
+    void onCommand(unsigned, unsigned, unsigned) override {}
+
+    // --- state, for the desktop program and tests ---------------------------
+    bool isModeSelOpen() const { return modeSelOpen_; }
+    int getSelectedSong() const { return selectedSong_; }
+    bool isInReview() const { return inReview_; }
+    engine::TableView* getSongList() const { return songList_; }
+    const engine::Vector<engine::RefString*>& getSongTitles() const { return songTitles_; }
+    engine::MenuItemImage* getHelpButton() const { return helpButton_; }
+    engine::MenuItemImage* getDeviceButton() const { return deviceButton_; }
+    engine::MenuItemImage* getNoticeButton() const { return noticeButton_; }
+    engine::Sprite* getNoticeBadge() const { return noticeBadge_; }
+    engine::Label* getBadgeLabel() const { return badgeLabel_; }
+    engine::MenuItemToggle* getConnectToggle() const { return connectToggle_; }
+    float getTitleScale() const { return titleScale_; }
+    float getBarScale() const { return barScale_; }
+    QVHTTPRequest* getStatusRequest() const { return statusRequest_; }
+    QVHTTPRequest* getNoticeRequest() const { return noticeRequest_; }
+    const engine::Vector<NoticeData*>& getNotices() const { return notices_; }
+    // Where the mode popup rests while closed (its anchor is its top centre).
+    engine::Vec2 modePopupHiddenPosition(float popupHeight) const;
+
+protected:
+    HelloWorld() = default;
+
+private:
+    // The configuration request's and the notices request's addresses.
+    static std::string statusUrl();
+    static std::string noticesUrl();
+
+    engine::Vec2 visibleOrigin_;
+    engine::Size visibleSize_;
+    float titleScale_ = 0.f;
+    float barScale_ = 0.f;
+    bool modeSelOpen_ = false;
+    int selectedSong_ = 0;
+    engine::TableView* songList_ = nullptr;  // child
+    engine::Vector<engine::RefString*> songTitles_;
+    engine::MenuItemImage* noticeButton_ = nullptr;  // in the menu
+    engine::Sprite* noticeBadge_ = nullptr;          // child of the notice button
+    engine::Label* badgeLabel_ = nullptr;            // child of the badge
+    engine::MenuItemToggle* connectToggle_ = nullptr;
+    engine::MenuItemImage* helpButton_ = nullptr;
+    engine::MenuItemImage* deviceButton_ = nullptr;
+    bool inReview_ = false;
+
+    // Web state. The requests are owned here; a replaced one is deleted, which
+    // drops its late reply.
+    bool noticesLoaded_ = false;
+    engine::Vector<NoticeData*> notices_;  // in reply order; filled by the notices reply
+    QVHTTPRequest* noticeRequest_ = nullptr;
+    QVHTTPRequest* statusRequest_ = nullptr;
+};

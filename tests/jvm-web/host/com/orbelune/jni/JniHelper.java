@@ -1,0 +1,47 @@
+package com.orbelune.jni;
+
+import java.util.ArrayList;
+import java.util.List;
+
+// The host's HTTP and page methods, recording each call as one line
+// "method|arg|arg|..."; requests answer with ids counting up from the one the
+// test set (1 at start).
+public final class JniHelper {
+    private static final List<String> calls = new ArrayList<>();
+    private static int nextId = 1;
+
+    private JniHelper() {}
+
+    private static void record(String method, Object... args) {
+        StringBuilder line = new StringBuilder(method);
+        for (Object arg : args) line.append('|').append(arg);
+        calls.add(line.toString());
+    }
+
+    public static int startGetRequest(String url, int cachePolicy, int storagePolicy, String tag, String zero,
+                                      String empty, String version, String kind, float cacheSeconds,
+                                      String addressToken) {
+        record("startGetRequest", url, cachePolicy, storagePolicy, tag, zero, empty, version, kind, cacheSeconds,
+               addressToken);
+        return nextId++;
+    }
+
+    public static int startPostRequest(String url, String json, String tag, String zero, String empty,
+                                       String version, String kind, String addressToken) {
+        record("startPostRequest", url, json, tag, zero, empty, version, kind, addressToken);
+        return nextId++;
+    }
+
+    public static void removeDataFromCache(String url) { record("removeDataFromCache", url); }
+
+    public static void transWith(String url) { record("transWith", url); }
+
+    // Test hooks.
+    public static List<String> take() {
+        List<String> taken = new ArrayList<>(calls);
+        calls.clear();
+        return taken;
+    }
+
+    public static void setNextId(int id) { nextId = id; }
+}

@@ -1,0 +1,223 @@
+package com.cindraval.viduv.webtest;
+
+import com.cindraval.viduv.ViduvEngine;
+
+import java.lang.reflect.Method;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+// The Android request path of libviduv.so against a real JVM: the start-up
+// through the loading scene to the home scene, the arguments the host's
+// JniHelper receives, and the replies the host sends back through
+// NativeHelper's natives (looked up by the JVM in the library). The exit code
+// is the verdict.
+//
+//   java -Djava.library.path=LIBS -cp CLASSES com.cindraval.viduv.webtest.RequestPathTest MODE ASSETS WRITABLE
+//
+// MODE: "full"   the host's JniHelper is there;
+//       "nohost" it is missing: nothing is sent, a POST fails at once.
+public final class RequestPathTest {
+    private static final List<String> failures = new ArrayList<>();
+    private static String step = "";
+    private static final String URL = "http://api.test/ad/popup";
+
+    public static void main(String[] args) throws Exception {
+        if (args.length != 3) {
+            System.err.println("usage: RequestPathTest full|nohost ASSETS WRITABLE");
+            System.exit(2);
+        }
+        final boolean full = args[0].equals("full");
+        System.loadLibrary("viduv");
+        System.loadLibrary("viduvwebprobe");
+        WebProbe.captureLog();
+
+        step = "start-up";
+        ViduvEngine.nativeInit(1080, 1920, 480f, args[1], args[2]);
+        ViduvEngine.nativeStep(0);
+        expect(WebProbe.runningLayer(), "LoadingScene", "first scene");
+        steps(25);
+        expect(List.of(WebProbe.preloadedEffects()), List.of(), "preloads before half a second");
+        steps(6);
+        List<String> notes = new ArrayList<>();
+        for (int n = 50; n <= 70; ++n) notes.add("piano_" + n + ".mp3");
+        expect(List.of(WebProbe.preloadedEffects()), notes, "preloads");
+        steps(1);
+        expect(WebProbe.runningLayer(), "HelloWorld", "scene after the preloads");
+
+        if (full) {
+            homeRequests();
+            requestArguments();
+            replies();
+            pages();
+        } else {
+            withoutHost();
+        }
+
+        step = "the back key on the home scene";
+        ViduvEngine.nativeKey(4);
+        steps(1);
+        check(WebProbe.directorEnded(), "the director did not end");
+
+        if (failures.isEmpty()) {
+            System.out.println("RequestPathTest " + args[0] + ": all checks passed");
+            System.exit(0);
+        }
+        for (String f : failures) System.err.println("FAILED: " + f);
+        System.exit(1);
+    }
+
+    // The home scene's configuration and notices requests, and its replies.
+    private static void homeRequests() throws Exception {
+        step = "the home scene's requests";
+        List<String> sent = hostCalls();
+        check(sent.size() == 2, "two requests expected, got " + sent);
+        if (sent.size() != 2) return;
+        String status = sent.get(0).startsWith("startGetRequest|http://127.0.0.1:8080/sys/config") ? sent.get(0) : sent.get(1);
+        String notices = status == sent.get(0) ? sent.get(1) : sent.get(0);
+        String statusToken = lastField(status);
+        String noticesToken = lastField(notices);
+        expect(status, "startGetRequest|http://127.0.0.1:8080/sys/config?userId=0&bid=com.cindraval.viduv&bvrs=1.2"
+               + "&os=Android|8|1|loadStatus|0||1.0|4|0.0|" + statusToken, "configuration request");
+        expect(notices, "startGetRequest|http://127.0.0.1:8080/ad/popup|72|1|noticeRequest|0||1.0|4|0.0|"
+               + noticesToken, "notices request");
+        check(!statusToken.equals(noticesToken), "both requests sent the same address token");
+
+        step = "replies to the home scene";
+        WebProbe.takeLog();
+        int statusId = sent.indexOf(status) + 1;  // ids 1 and 2, in sending order
+        int noticesId = sent.indexOf(notices) + 1;
+        com.orbelune.jni.NativeHelper.onRequestFailed(noticesId, "http://127.0.0.1:8080/ad/popup", noticesToken, 0);
+        check(logHas("qvRequestDidFailed"), "the failed notices request did not reach the home scene");
+        WebProbe.takeLog();
+        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId + 10, "{}", "u", statusToken, 0);
+        check(!logHas("successRequestHandler != null"), "a reply with another id was delivered");
+        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"appConf\":{}}", "u", statusToken, 0);
+        check(logHas("data = {\"appConf\":{}}"), "the configuration reply was not delivered");
+    }
+
+    private static void requestArguments() throws Exception {
+        step = "the ten GET arguments";
+        long r = WebProbe.newRequest("probe");
+        String t = WebProbe.token(r);
+        String tail = "|probe|0||1.0|4|";
+        Object[][] cases = {
+            {0, 0, 0, "startGetRequest|" + URL + "|1|1" + tail + "0.0|" + t},
+            {1, 0, 0, "startGetRequest|" + URL + "|68|1" + tail + "0.0|" + t},
+            {2, 0, 0, "startGetRequest|" + URL + "|1|1" + tail + "0.0|" + t},
+            {3, 72, 0, "startGetRequest|" + URL + "|72|1" + tail + "0.0|" + t},
+            {4, 8, 3, "startGetRequest|" + URL + "|8|3" + tail + "0.0|" + t},
+        };
+        for (Object[] c : cases) {
+            WebProbe.startGet(r, (Integer) c[0], URL, (Integer) c[1], (Integer) c[2]);
+            expect(hostCalls(), List.of((String) c[3]), "variant " + c[0]);
+        }
+        WebProbe.setCacheSeconds(r, 2.5f);
+        WebProbe.setCacheSeconds(r, 0f);
+        WebProbe.startGet(r, 1, URL, 0, 0);
+        expect(hostCalls(), List.of("startGetRequest|" + URL + "|68|1" + tail + "2.5|" + t), "cache seconds");
+
+        step = "the eight POST arguments";
+        setNextId(40);
+        WebProbe.startPost(r, "http://api.test/post", "{\"a\":1}");
+        expect(hostCalls(), List.of("startPostRequest|http://api.test/post|{\"a\":1}|probe|0||1.0|4|" + t), "POST");
+        expect(WebProbe.requestId(r), 40, "request id after the POST");
+        WebProbe.removeCache(r, URL);
+        expect(hostCalls(), List.of("removeDataFromCache|" + URL), "cache removal");
+        WebProbe.deleteRequest(r);
+        WebProbe.takeCalls();
+    }
+
+    private static void replies() throws Exception {
+        step = "replies reach only the latest start of a live, attached request";
+        long r = WebProbe.newRequest("probe");
+        String t = WebProbe.token(r);
+        setNextId(7);
+        WebProbe.startGet(r, 3, URL, 72, 0);  // id 7
+        WebProbe.startGet(r, 3, URL, 72, 0);  // id 8
+        hostCalls();
+        com.orbelune.jni.NativeHelper.onRequestSuccess(7, "{}", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(7, URL, t, 0);
+        expect(List.of(WebProbe.takeCalls()), List.of(), "replies to the older start");
+        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "[1,{\"title\":\"小星星\"}]", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(8, URL, t, 0);
+        expect(List.of(WebProbe.takeCalls()),
+               List.of("finished probe " + URL + " [1,{\"title\":\"小星星\"}]", "failed probe " + URL,
+                       "failed probe " + URL),
+               "replies to the latest start");
+        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{}", URL, "12345", 0);
+        expect(List.of(WebProbe.takeCalls()), List.of(), "a reply naming no live request");
+
+        step = "no callbacks after setRequestDelegate(null), nor after the request is gone";
+        WebProbe.setDelegate(r, false);
+        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{}", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(8, URL, t, 0);
+        expect(List.of(WebProbe.takeCalls()), List.of(), "replies to a detached request");
+        WebProbe.setDelegate(r, true);
+        WebProbe.deleteRequest(r);
+        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{}", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(8, URL, t, 0);
+        expect(List.of(WebProbe.takeCalls()), List.of(), "replies to a deleted request");
+
+        step = "a host that gives id 0";
+        long z = WebProbe.newRequest("zero");
+        setNextId(0);
+        WebProbe.startGet(z, 1, URL, 0, 0);
+        hostCalls();
+        com.orbelune.jni.NativeHelper.onRequestSuccess(0, "{}", URL, WebProbe.token(z), 0);
+        expect(List.of(WebProbe.takeCalls()), List.of(), "a reply with id 0");
+        WebProbe.deleteRequest(z);
+        setNextId(100);
+    }
+
+    private static void pages() throws Exception {
+        step = "page opening";
+        WebProbe.openPage("http://site.test/device/piano");
+        WebProbe.openPage("");
+        expect(hostCalls(), List.of("transWith|http://site.test/device/piano", "transWith|"), "pages");
+    }
+
+    private static void withoutHost() {
+        step = "without the host's JniHelper";
+        long r = WebProbe.newRequest("probe");
+        WebProbe.startGet(r, 1, URL, 0, 0);
+        WebProbe.startGet(r, 3, URL, 8, 0);
+        expect(WebProbe.requestId(r), 0, "request id without a host");
+        expect(List.of(WebProbe.takeCalls()), List.of(), "calls after GETs");
+        WebProbe.startPost(r, "http://api.test/post", "{}");
+        expect(List.of(WebProbe.takeCalls()), List.of("failed probe http://api.test/post"), "calls after a POST");
+        WebProbe.openPage("http://site.test/device/piano");
+        WebProbe.deleteRequest(r);
+    }
+
+    // --- helpers ------------------------------------------------------------
+
+    private static void steps(int frames) {
+        for (int i = 0; i < frames; ++i) ViduvEngine.nativeStep(1.0 / 60.0);
+    }
+
+    // The recording host's calls since the last take (the class is looked up
+    // by name: the "nohost" run has none).
+    @SuppressWarnings("unchecked")
+    private static List<String> hostCalls() throws Exception {
+        Method take = Class.forName("com.orbelune.jni.JniHelper").getMethod("take");
+        return (List<String>) take.invoke(null);
+    }
+
+    private static void setNextId(int id) throws Exception {
+        Class.forName("com.orbelune.jni.JniHelper").getMethod("setNextId", int.class).invoke(null, id);
+    }
+
+    private static String lastField(String line) { return line.substring(line.lastIndexOf('|') + 1); }
+
+    private static boolean logHas(String line) { return Arrays.asList(WebProbe.takeLog()).contains(line); }
+
+    private static void check(boolean ok, String what) {
+        if (!ok) failures.add(step + ": " + what);
+    }
+
+    private static void expect(Object actual, Object expected, String what) {
+        if (!expected.equals(actual)) failures.add(step + ": " + what + ": expected " + expected + ", got " + actual);
+    }
+}

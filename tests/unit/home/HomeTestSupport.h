@@ -1,0 +1,44 @@
+#pragma once
+// A headless home scene for tests, on the game tests' fixture (real package,
+// recording audio, headless piano, fresh settings), with the web service
+// pointed at a local HTTP server that answers nothing but what a test routes
+// (404 otherwise), and the page opener switched off.
+
+#include <memory>
+#include <string>
+
+#include "GameTestSupport.h"
+#include "home/HelloWorld.h"
+#include "support/LocalHttpServer.h"
+
+namespace engine {
+class Node;
+class TableViewCell;
+}  // namespace engine
+
+namespace hometest {
+
+class HomeTest : public gametest::GameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the home scene, runs it and enters it (one frame of 0 s).
+    HelloWorld* startHome();
+    // The home layer startHome made (alive while its scene is on the stack).
+    HelloWorld* home() const { return homeLayer; }
+
+    // A tap on the middle of a node (any anchor), in world coordinates.
+    void tapNode(const engine::Node* node);
+    // A tap on a row of the list that is in view.
+    void tapRow(int row);
+    // A drag of the list by `dy` points (up > 0), in small steps.
+    void dragList(float dy);
+    // Runs frames until the main-thread queue has delivered every transfer.
+    bool settleRequests();
+
+    std::unique_ptr<testsupport::LocalHttpServer> server;
+    HelloWorld* homeLayer = nullptr;
+};
+
+}  // namespace hometest
