@@ -1,0 +1,239 @@
+// Desktop runtime timings under a real GL context (Mesa under Xvfb in CI):
+//   - frame time and draw calls per frame of the showcase and, when the game
+//     is built, of a speed-mode game played by the autoplayer;
+//   - time from a touch injected through the GL view to the audio backend's
+//     play call (and to the mixer having the effect on a channel).
+// A plain program: build/bench/desktop_frame_bench [--frames N] [--size WxH].
+// Without DISPLAY it starts its own Xvfb.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesktopTestSupport.h"
+#include "desktop/AssetLocator.h"
+#include "desktop/LaunchOptions.h"
+#include "desktop/ShowcaseApp.h"
+#include "desktop/SystemLink.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/desktop/SDLAudioBackend.h"
+#include "engine/platform/desktop/SDLGLView.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Summary {
+    double mean = 0, p50 = 0, p95 = 0, max = 0;
+};
+
+Summary summarise(std::vector<double> v) {
+    Summary s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    for (double x : v) s.mean += x;
+    s.mean /= static_cast<double>(v.size());
+    s.p50 = v[v.size() / 2];
+    s.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
+    s.max = v.back();
+    return s;
+}
+
+// Forwards to the SDL backend and notes when the play call arrives.
+class TimingAudioBackend : public engine::AudioBackend {
+public:
+    explicit TimingAudioBackend(std::unique_ptr<engine::SDLAudioBackend> inner) : inner_(std::move(inner)) {}
+
+    void preloadEffect(const std::string& n, const std::string& p) override { inner_->preloadEffect(n, p); }
+    int playEffect(const std::string& n, const std::string& p, const engine::EffectParams& e) override {
+        playCalled = Clock::now();
+        const int id = inner_->playEffect(n, p, e);
+        playQueued = Clock::now();
+        return id;
+    }
+    void stopEffect(int id) override { inner_->stopEffect(id); }
+    void unloadEffect(const std::string& n, const std::string& p) override { inner_->unloadEffect(n, p); }
+    void setEffectsVolume(float v) override { inner_->setEffectsVolume(v); }
+    void playBackgroundMusic(const std::string& n, const std::string& p, bool l) override {
+        inner_->playBackgroundMusic(n, p, l);
+    }
+    void stopBackgroundMusic() override { inner_->stopBackgroundMusic(); }
+    void pauseBackgroundMusic() override { inner_->pauseBackgroundMusic(); }
+    void resumeBackgroundMusic() override { inner_->resumeBackgroundMusic(); }
+
+    engine::SDLAudioBackend& inner() { return *inner_; }
+    Clock::time_point playCalled, playQueued;
+
+private:
+    std::unique_ptr<engine::SDLAudioBackend> inner_;
+};
+
+struct Rig {
+    engine::SDLGLView* view = nullptr;
+    std::unique_ptr<engine::GLRenderer> renderer;
+};
+
+void measureFrames(const char* name, Rig& rig, int frames) {
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < 30; ++i) {  // warm-up: uploads, text, first layout
+        director->mainLoop(1.0 / 60.0);
+        rig.view->swapBuffers();
+    }
+    std::vector<double> render, frame;
+    double drawCalls = 0, submissions = 0;
+    unsigned maxDrawCalls = 0;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        director->mainLoop(1.0 / 60.0);
+        rig.renderer->functions().glFinish();
+        const auto t1 = Clock::now();
+        rig.view->swapBuffers();
+        const auto t2 = Clock::now();
+        render.push_back(ms(t1 - t0));
+        frame.push_back(ms(t2 - t0));
+        const auto& stats = rig.renderer->getLastFrameStats();
+        drawCalls += stats.drawCalls;
+        submissions += stats.submissions;
+        maxDrawCalls = std::max(maxDrawCalls, stats.drawCalls);
+    }
+    const Summary r = summarise(render), f = summarise(frame);
+    std::printf("%-28s render+finish ms: mean %.2f p50 %.2f p95 %.2f max %.2f | with swap: mean %.2f p95 %.2f\n",
+                name, r.mean, r.p50, r.p95, r.max, f.mean, f.p95);
+    std::printf("%-28s draw calls/frame: mean %.1f max %u (from %.1f node draws)\n", name, drawCalls / frames,
+                maxDrawCalls, submissions / frames);
+}
+
+void measureTouchToPlay(int touches) {
+    engine::Director* director = engine::Director::getInstance();
+    auto sound = engine::SDLAudioBackend::open();
+    if (!sound) {
+        std::printf("touch-to-play: no sound backend\n");
+        return;
+    }
+    const std::string driver = sound->getDriverName();
+    const int frequency = sound->getFrequency(), buffer = sound->getBufferFrames();
+    auto timing = std::make_unique<TimingAudioBackend>(std::move(sound));
+    TimingAudioBackend* probe = timing.get();
+    engine::AudioEngine::getInstance()->setBackend(std::move(timing));
+    engine::AudioEngine::getInstance()->preloadEffect("piano_60.mp3");
+
+    engine::Scene* scene = engine::Scene::create();
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) {
+        engine::AudioEngine::getInstance()->playEffect("piano_60.mp3");
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    director->replaceScene(scene);
+    director->mainLoop(1.0 / 60.0);
+
+    std::vector<double> toCall, toQueued;
+    for (int i = 0; i < touches; ++i) {
+        const auto t0 = Clock::now();
+        director->getOpenGLView()->handleTouchesBegin(0, 100.f, 100.f);
+        toCall.push_back(ms(probe->playCalled - t0));
+        toQueued.push_back(ms(probe->playQueued - t0));
+        director->getOpenGLView()->handleTouchesEnd(0, 100.f, 100.f);
+        if (i % 16 == 15) director->mainLoop(1.0 / 60.0);
+    }
+    const Summary c = summarise(toCall), q = summarise(toQueued);
+    std::printf("touch-to-play (%d touches)   to backend play call ms: p50 %.4f p95 %.4f max %.4f\n", touches, c.p50,
+                c.p95, c.max);
+    std::printf("touch-to-play                to effect on a mixer channel ms: p50 %.4f p95 %.4f max %.4f\n", q.p50,
+                q.p95, q.max);
+    std::printf("touch-to-play                device buffer %d frames at %d Hz (%s driver): heard within %.1f ms more\n",
+                buffer, frequency, driver.c_str(), frequency ? 1000.0 * buffer / frequency : 0.0);
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300, width = 768, height = 1024;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    }
+    std::unique_ptr<desktop_test::VirtualDisplay> display;
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+        display = std::make_unique<desktop_test::VirtualDisplay>();
+        if (!display->ok()) {
+            std::fprintf(stderr, "desktop_frame_bench: %s\n", display->error().c_str());
+            return 1;
+        }
+    }
+    const std::string assets = desktop::findAssetsDirectory();
+    if (assets.empty()) {
+        std::fprintf(stderr, "desktop_frame_bench: no assets (set VIDUV_ASSETS)\n");
+        return 1;
+    }
+    engine::FileUtils::getInstance()->setResourceRoot(assets);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "desktop_frame_bench: %s\n", SDL_GetError());
+        return 1;
+    }
+    engine::SDLGLView::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.resizable = false;
+    Rig rig;
+    rig.view = engine::SDLGLView::create("bench", options);
+    if (!rig.view) return 1;
+    rig.view->retain();
+    rig.view->setSwapInterval(0);
+    rig.renderer = engine::GLRenderer::create(&engine::SDLGLView::getProcAddress, rig.view->getContextKind());
+    if (!rig.renderer) return 1;
+    rig.renderer->setFramebufferSize(width, height);
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(rig.view);
+    director->setRenderer(rig.renderer.get());
+    std::printf("GL: %s on %s, %d x %d, %d frames\n",
+                reinterpret_cast<const char*>(rig.renderer->functions().glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(rig.renderer->functions().glGetString(GL_RENDERER)), width, height,
+                frames);
+
+    {
+        desktop::ShowcaseApp showcase;
+        showcase.applicationDidFinishLaunching();
+        measureFrames("showcase", rig, frames);
+        director->reset();
+    }
+    if (desktop::hasGame()) {
+        std::unique_ptr<engine::Application> app = desktop::createApplication(false);
+        app->applicationDidFinishLaunching();
+        director->mainLoop(1.0 / 60.0);
+        desktop::LaunchOptions game;
+        game.song = 1;
+        game.mode = desktop::GameMode::Speed;
+        game.autoplay = true;
+        if (desktop::startRequestedGame(game)) measureFrames("speed-mode game (autoplay)", rig, frames);
+        measureTouchToPlay(500);
+        director->reset();
+    } else {
+        measureTouchToPlay(500);
+        director->reset();
+    }
+
+    director->setRenderer(nullptr);
+    rig.renderer.reset();
+    director->setOpenGLView(nullptr);
+    rig.view->release();
+    SDL_Quit();
+    return 0;
+}

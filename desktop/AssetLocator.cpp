@@ -1,0 +1,49 @@
+#include "desktop/AssetLocator.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> candidates() {
+    std::vector<std::string> places;
+    if (const char* env = std::getenv("VIDUV_ASSETS"); env && *env) places.emplace_back(env);
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) places.push_back((exe.parent_path().parent_path() / "share" / "viduv" / "assets").string());
+#ifdef VIDUV_BUILD_TREE_ASSETS
+    places.emplace_back(VIDUV_BUILD_TREE_ASSETS);
+#endif
+    return places;
+}
+
+}  // namespace
+
+std::string findAssetsDirectory() {
+    for (const std::string& place : candidates()) {
+        std::error_code ec;
+        if (fs::is_directory(fs::path(place) / "res", ec)) {
+            std::string dir = place;
+            if (dir.back() != '/') dir += '/';
+            return dir;
+        }
+    }
+    return "";
+}
+
+std::string describeAssetSearch() {
+    std::string text;
+    for (const std::string& place : candidates()) {
+        if (!text.empty()) text += ", ";
+        text += place;
+    }
+    return text.empty() ? "(nowhere)" : text;
+}
+
+}  // namespace desktop

@@ -1,0 +1,304 @@
+#include "desktop/DesktopRuntime.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "desktop/AssetLocator.h"
+#include "desktop/InputRouter.h"
+#include "desktop/Screenshot.h"
+#include "desktop/SystemLink.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/desktop/SDLAudioBackend.h"
+#include "engine/platform/desktop/SDLGLView.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/gl/GLRenderer.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr long kDefaultScreenshotFrames = 30;
+// Longest real-time step a windowed frame takes (after a stall or a drag).
+constexpr double kMaxStep = 0.25;
+
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The window, its renderer and its input; torn down renderer first.
+struct Window {
+    engine::SDLGLView* view = nullptr;  // retained
+    std::unique_ptr<engine::GLRenderer> renderer;
+    std::unique_ptr<InputRouter> input;
+
+    ~Window() {
+        engine::Director::getInstance()->setRenderer(nullptr);
+        renderer.reset();
+        input.reset();
+        if (view) view->release();
+    }
+};
+
+// Window, context and renderer, or null with the reason in `why`.
+std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("SDL video does not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    engine::SDLGLView::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    // A screenshot run shows nothing and keeps its size.
+    windowOptions.hidden = !options.screenshot.empty();
+    windowOptions.resizable = options.screenshot.empty();
+    auto window = std::make_unique<Window>();
+    window->view = engine::SDLGLView::create("viduv", windowOptions);
+    if (!window->view) {
+        why = "no GL window can be made";
+        return nullptr;
+    }
+    window->view->retain();
+    window->renderer = engine::GLRenderer::create(&engine::SDLGLView::getProcAddress, window->view->getContextKind());
+    if (!window->renderer) {
+        why = "the GL renderer does not start";
+        return nullptr;
+    }
+    const engine::Size frame = window->view->getFrameSize();
+    window->renderer->setFramebufferSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    window->input = std::make_unique<InputRouter>(window->view, window->view->getPixelRatioX(),
+                                                  window->view->getPixelRatioY());
+    return window;
+}
+
+void installSound() {
+    if (std::unique_ptr<engine::SDLAudioBackend> sound = engine::SDLAudioBackend::open()) {
+        engine::log("viduv: sound through SDL audio driver %s, %d Hz, %d-frame buffer",
+                    sound->getDriverName().c_str(), sound->getFrequency(), sound->getBufferFrames());
+        engine::AudioEngine::getInstance()->setBackend(std::move(sound));
+    } else {
+        engine::log("viduv: no sound at all; effects are only recorded");
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
+    }
+}
+
+// The game asked for with --song: started once the first scene is on screen,
+// its result logged once it is over.
+struct RequestedGame {
+    const LaunchOptions& options;
+    bool started = false;
+    bool over = false;
+
+    // After each frame; true when the game has just ended.
+    bool afterFrame() {
+        if (!wantsGame(options) || over) return false;
+        if (!started) {
+            started = true;
+            if (!startRequestedGame(options)) over = true;
+            return false;
+        }
+        std::string result;
+        if (!requestedGameOver(result)) return false;
+        over = true;
+        engine::log("viduv: game over: %s", result.c_str());
+        return true;
+    }
+};
+
+// Runs windowed frames; returns the exit code.
+int runWindowed(const LaunchOptions& options, Window& window, engine::Application& app) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::SDLGLView* view = window.view;
+    const bool screenshot = !options.screenshot.empty();
+    // -1: no limit.
+    const long limit = options.frames ? *options.frames : (screenshot ? kDefaultScreenshotFrames : -1);
+    const bool fixedStep = screenshot;
+    // Real-time runs wait for the display where it can be waited for, and
+    // sleep out the rest of the frame where it cannot (or does not block, as
+    // under Xvfb); fixed-step runs go as fast as they can.
+    view->setSwapInterval(fixedStep ? 0 : 1);
+
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    long frame = 0;
+    bool shotTaken = false;
+    RequestedGame game{options};
+    while (!view->isEnded() && (limit < 0 || frame < limit)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (window.input->handle(event)) continue;
+            if (event.type == SDL_QUIT) {
+                director->end();
+            } else if (event.type == SDL_WINDOWEVENT) {
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (view->syncFrameSize()) {
+                            const engine::Size size = view->getFrameSize();
+                            window.renderer->setFramebufferSize(static_cast<int>(size.width),
+                                                                static_cast<int>(size.height));
+                        }
+                        window.input->setPixelRatio(view->getPixelRatioX(), view->getPixelRatioY());
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        app.applicationDidEnterBackground();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (!director->isAnimating()) app.applicationWillEnterForeground();
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) * tick;
+        last = now;
+        if (!director->isAnimating() && !view->isEnded()) {
+            // In the background: no frames, no busy loop.
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        director->mainLoop(fixedStep ? kFixedStep : std::min(elapsed, kMaxStep));
+        if (view->isEnded()) break;
+        ++frame;
+        game.afterFrame();
+        if (screenshot && frame == limit) {
+            if (!writeScreenshot(*window.renderer, options.screenshot)) return kExitFailure;
+            shotTaken = true;
+        }
+        view->swapBuffers();
+        if (!fixedStep) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
+            const double wait = director->getAnimationInterval() - spent;
+            if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+    engine::log("viduv: %ld frames drawn", frame);
+    if (screenshot && !shotTaken) {
+        std::fprintf(stderr, "viduv: the program ended after %ld frames, before the screenshot\n", frame);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int runHeadless(const LaunchOptions& options) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    // A screenshot asked for and no display to take it from: run its frames
+    // and stop, rather than running the game without end.
+    const std::optional<long> byDefault =
+        options.screenshot.empty() ? defaultHeadlessFrames(options.showcase) : kDefaultScreenshotFrames;
+    const long limit = options.frames ? *options.frames : byDefault.value_or(-1);
+    long frame = 0;
+    RequestedGame game{options};
+    while (!view->isEnded() && (limit < 0 || frame < limit)) {
+        director->mainLoop(kFixedStep);
+        ++frame;
+        // A game played to its end is the end of a run without a frame count.
+        if (game.afterFrame() && !options.frames) break;
+    }
+    engine::log("viduv: %ld headless frames", frame);
+    return kExitOk;
+}
+
+}  // namespace
+
+std::string missingDisplayReason() {
+    if (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return "";
+    return "DISPLAY and WAYLAND_DISPLAY are not set";
+}
+
+int runDesktop(const LaunchOptions& options) {
+    setLaunchOptions(options);
+
+    const std::string assets = findAssetsDirectory();
+    if (assets.empty()) {
+        std::fprintf(stderr, "viduv: no application package found (looked in %s); set VIDUV_ASSETS\n",
+                     describeAssetSearch().c_str());
+        return kExitFailure;
+    }
+    engine::FileUtils::getInstance()->setResourceRoot(assets);
+    engine::log("viduv: resources from %s, writable directory %s", assets.c_str(),
+                engine::FileUtils::getInstance()->getWritablePath().c_str());
+
+    std::string refused;
+    if (!configureGame(options, refused)) {
+        std::fprintf(stderr, "viduv: %s\n", refused.c_str());
+        return kExitUsage;
+    }
+    std::unique_ptr<engine::Application> app = createApplication(options.showcase);
+    app->initGLContextAttrs();
+
+    engine::Director* director = engine::Director::getInstance();
+    std::unique_ptr<Window> window;
+    std::string noDisplay;
+    if (!options.headless) {
+        noDisplay = missingDisplayReason();
+        if (noDisplay.empty()) window = openWindow(options, noDisplay);
+        if (!window) std::fprintf(stderr, "viduv: no display (%s); running headless\n", noDisplay.c_str());
+    }
+
+    engine::NullRenderer nullRenderer;
+    if (window) {
+        director->setOpenGLView(window->view);
+        director->setRenderer(window->renderer.get());
+        installSound();
+    } else {
+        director->setOpenGLView(engine::GLView::createWithFrameSize(
+            "viduv", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+        director->setRenderer(&nullRenderer);
+        // The recording backend: no device is touched.
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
+    }
+    if (options.song) {
+        engine::log("viduv: song %d in %s mode%s%s", *options.song, modeName(options.mode),
+                    options.autoplay ? " with autoplay" : "", wantsGame(options) ? "" : ": no game to play it");
+    }
+    const engine::Size frame = director->getOpenGLView()->getFrameSize();
+    engine::log("viduv: %s on a %s, %.0f x %.0f pixels", applicationName(options.showcase),
+                window ? (window->view->getContextKind() == engine::GLRenderer::ContextKind::GLES2
+                              ? "GL ES 2 window"
+                              : "GL 2.1 window")
+                       : "headless view",
+                frame.width, frame.height);
+
+    int code = kExitOk;
+    if (!app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "viduv: the application did not launch\n");
+        code = kExitFailure;
+    } else if (window) {
+        code = runWindowed(options, *window, *app);
+    } else {
+        code = runHeadless(options);
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "viduv: no screenshot written to %s: there is no display to draw on\n",
+                         options.screenshot.c_str());
+            code = kExitFailure;
+        }
+    }
+
+    // Scenes go while their textures' context still exists, then the
+    // renderer, the window and the sound device.
+    director->end();
+    director->mainLoop(0.0);
+    director->setRenderer(nullptr);
+    window.reset();
+    director->setOpenGLView(nullptr);
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    app.reset();
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace desktop

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop program from start to exit, in the order the Android host
+// would go: find the application package, create the application object,
+// ask it for its GL context attributes, make the window, GL view, renderer and
+// sound (or their headless stand-ins), let it launch, then run frames until
+// the director ends, the window closes or the frame count is reached.
+//
+// Windowed frames take the real time between frames as dt (and wait for the
+// display); --screenshot and --headless runs step a fixed 1/60 s per frame as
+// fast as the machine goes, so their pictures and games are reproducible.
+
+#include <string>
+
+#include "desktop/LaunchOptions.h"
+
+namespace desktop {
+
+// Exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Why no window can be opened here, or empty when a display is named
+// (DISPLAY or WAYLAND_DISPLAY set and not empty).
+std::string missingDisplayReason();
+
+// Runs the program; returns its exit code. Call once per process.
+int runDesktop(const LaunchOptions& options);
+
+}  // namespace desktop

@@ -1,0 +1,55 @@
+#pragma once
+// Turns SDL input events into the engine's touches and keys, the way a phone
+// delivers them: the left mouse button is touch 0 (down = began, motion while
+// down = moved, up = ended), each touch-screen finger is a touch of its own
+// (ids from 1), losing the window focus cancels every touch that is down, and
+// Escape or the Android back key is the engine's back key. Coordinates go to
+// the view in frame pixels, origin top-left. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/event/EventKeyboard.h"
+
+union SDL_Event;
+
+namespace engine {
+class GLView;
+}
+
+namespace desktop {
+
+class InputRouter {
+public:
+    // `view` must outlive the router. The ratios turn window units into frame
+    // pixels (SDLGLView::getPixelRatioX/Y; 1 on X11).
+    explicit InputRouter(engine::GLView* view, float pixelRatioX = 1.f, float pixelRatioY = 1.f);
+
+    void setPixelRatio(float x, float y);
+
+    // True when the event was input and went to the view.
+    bool handle(const SDL_Event& event);
+
+    bool isMouseDown() const { return mouseDown_; }
+    std::size_t getFingerCount() const { return fingers_.size(); }
+
+    // The engine key for an SDL key code (SDL_Keycode); KEY_NONE when it has none.
+    static engine::EventKeyboard::KeyCode keyCodeFor(std::int32_t sdlKey);
+
+private:
+    int touchIdForFinger(std::int64_t finger, bool create);
+    void releaseFinger(std::int64_t finger);
+    void cancelAll();
+
+    engine::GLView* view_;
+    float ratioX_;
+    float ratioY_;
+    bool mouseDown_ = false;
+    struct Finger {
+        std::int64_t sdlId;
+        int touchId;
+    };
+    std::vector<Finger> fingers_;
+};
+
+}  // namespace desktop

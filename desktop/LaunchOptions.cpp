@@ -1,0 +1,179 @@
+#include "desktop/LaunchOptions.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace desktop {
+
+namespace {
+
+LaunchOptions& current() {
+    static LaunchOptions options;
+    return options;
+}
+
+// Whole-string decimal integer in [low, high].
+bool parseInteger(const std::string& text, long low, long high, long& out) {
+    if (text.empty()) return false;
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+// scheme://host[:port][/path] with scheme http or https, no query or
+// fragment and no trailing '/'.
+std::string checkBaseUrl(const std::string& url) {
+    std::string rest;
+    if (url.rfind("https://", 0) == 0) {
+        rest = url.substr(8);
+    } else if (url.rfind("http://", 0) == 0) {
+        rest = url.substr(7);
+    } else {
+        return "must start with http:// or https://";
+    }
+    for (unsigned char c : url)
+        if (std::isspace(c) || std::iscntrl(c)) return "must not contain spaces or control characters";
+    if (!url.empty() && url.back() == '/') return "must not end with '/'";
+    if (url.find_first_of("?#") != std::string::npos) return "must not carry a query or fragment";
+    const std::string authority = rest.substr(0, rest.find('/'));
+    std::string host = authority;
+    std::string tail;  // what follows the host: empty or ":port"
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos || close < 2) return "has a bad host";
+        host = authority.substr(0, close + 1);
+        tail = authority.substr(close + 1);
+    } else if (const std::size_t colon = authority.find(':'); colon != std::string::npos) {
+        host = authority.substr(0, colon);
+        tail = authority.substr(colon);
+    }
+    if (host.empty()) return "has no host";
+    if (!tail.empty()) {
+        long port = 0;
+        if (tail.front() != ':' || !parseInteger(tail.substr(1), 1, 65535, port)) return "has a bad port";
+    }
+    if (host.front() != '[') {
+        for (unsigned char c : host)
+            if (!std::isalnum(c) && c != '.' && c != '-') return "has a bad host";
+    }
+    return "";
+}
+
+}  // namespace
+
+const char* modeName(GameMode mode) { return mode == GameMode::Speed ? "speed" : "classic"; }
+
+std::string launchUsage() {
+    return "usage: viduv [--song N --mode classic|speed] [--autoplay] [--headless] [--frames N]\n"
+           "             [--screenshot FILE] [--size WxH] [--api-base URL] [--site-base URL] [--showcase]\n"
+           "  --song N           start song N (0 to 38)\n"
+           "  --mode M           classic or speed (default classic; needs --song)\n"
+           "  --autoplay         a perfect player plays the song (needs --song)\n"
+           "  --headless         no window and no sound device; fixed 1/60 s frames\n"
+           "  --frames N         run N frames and exit\n"
+           "  --screenshot FILE  render the frames (default 30) and write a PNG of the last\n"
+           "  --size WxH         window size in pixels (default 768x1024)\n"
+           "  --api-base URL     web service, scheme and host, no trailing slash\n"
+           "  --site-base URL    web site, scheme and host, no trailing slash\n"
+           "  --showcase         the engine showcase (every kind of node) instead of the game\n";
+}
+
+ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    LaunchOptions& o = result.options;
+    auto fail = [&result](const std::string& message) {
+        result.error = message;
+        return result;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const bool takesValue = name == "--song" || name == "--mode" || name == "--frames" || name == "--screenshot" ||
+                                name == "--size" || name == "--api-base" || name == "--site-base";
+        const bool isFlag = name == "--autoplay" || name == "--headless" || name == "--showcase" || name == "--help" ||
+                            name == "-h";
+        if (!takesValue && !isFlag) return fail("unknown argument '" + args[i] + "'");
+        if (isFlag && inlineValue) return fail(name + " takes no value");
+
+        std::string value;
+        if (takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return fail(name + " needs a value");
+            }
+        }
+
+        if (name == "--song") {
+            long song = 0;
+            if (!parseInteger(value, 0, LaunchOptions::kSongCount - 1, song))
+                return fail("--song must be a song number from 0 to 38, not '" + value + "'");
+            o.song = static_cast<int>(song);
+        } else if (name == "--mode") {
+            if (value == "classic") {
+                o.mode = GameMode::Classic;
+            } else if (value == "speed") {
+                o.mode = GameMode::Speed;
+            } else {
+                return fail("--mode must be classic or speed, not '" + value + "'");
+            }
+            o.modeGiven = true;
+        } else if (name == "--frames") {
+            long frames = 0;
+            if (!parseInteger(value, 1, 1000000000L, frames))
+                return fail("--frames must be a whole number of frames, at least 1, not '" + value + "'");
+            o.frames = frames;
+        } else if (name == "--screenshot") {
+            if (value.empty()) return fail("--screenshot needs a file name");
+            o.screenshot = value;
+        } else if (name == "--size") {
+            const std::size_t x = value.find_first_of("xX");
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseInteger(value.substr(0, x), 1, LaunchOptions::kMaxSide, w) ||
+                !parseInteger(value.substr(x + 1), 1, LaunchOptions::kMaxSide, h))
+                return fail("--size must be WIDTHxHEIGHT in pixels, each 1 to 8192, not '" + value + "'");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (name == "--api-base" || name == "--site-base") {
+            const std::string problem = checkBaseUrl(value);
+            if (!problem.empty()) return fail(name + " '" + value + "' " + problem);
+            (name == "--api-base" ? o.apiBase : o.siteBase) = value;
+        } else if (name == "--autoplay") {
+            o.autoplay = true;
+        } else if (name == "--headless") {
+            o.headless = true;
+        } else if (name == "--showcase") {
+            o.showcase = true;
+        } else {
+            o.help = true;
+        }
+    }
+
+    if (o.help) return result;
+    if (o.modeGiven && !o.song) return fail("--mode needs --song");
+    if (o.autoplay && !o.song) return fail("--autoplay needs --song");
+    if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; leave out --headless");
+    return result;
+}
+
+ParseResult parseLaunchOptions(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseLaunchOptions(args);
+}
+
+const LaunchOptions& launchOptions() { return current(); }
+
+void setLaunchOptions(const LaunchOptions& options) { current() = options; }
+
+}  // namespace desktop

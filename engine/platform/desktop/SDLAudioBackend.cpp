@@ -1,0 +1,195 @@
+#include "engine/platform/desktop/SDLAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+bool openDevice(const SDLAudioBackend::Config& config) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(config.frequency, AUDIO_S16SYS, 2, config.bufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
+    if (!openDevice(config)) {
+        static bool told = false;
+        if (!told) {
+            log("SDLAudioBackend: no audio device (%s); using SDL's dummy audio driver", SDL_GetError());
+            told = true;
+        }
+        // Over SDL_AUDIODRIVER too: whatever it named did not open.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!openDevice(config)) {
+            log("SDLAudioBackend: not even the dummy audio driver opens: %s", SDL_GetError());
+            return nullptr;
+        }
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        log("SDLAudioBackend: MP3 decoding is not available: %s", Mix_GetError());
+
+    std::unique_ptr<SDLAudioBackend> backend(new SDLAudioBackend());
+    const char* driver = SDL_GetCurrentAudioDriver();
+    backend->driver_ = driver ? driver : "";
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    backend->frequency_ = frequency;
+    backend->bufferFrames_ = config.bufferFrames;
+    const int count = Mix_AllocateChannels(std::max(config.channels, 1));
+    backend->channelEffect_.assign(static_cast<std::size_t>(count), 0);
+    backend->channelGain_.assign(static_cast<std::size_t>(count), 1.f);
+    return backend;
+}
+
+SDLAudioBackend::~SDLAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& entry : chunks_)
+        if (entry.second) Mix_FreeChunk(entry.second);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// --- effects ----------------------------------------------------------------
+
+Mix_Chunk* SDLAudioBackend::chunkFor(const std::string& path) {
+    auto found = chunks_.find(path);
+    if (found != chunks_.end()) return found->second;
+    // Mix_LoadWAV_RW tells WAV, MP3, OGG ... by their bytes. The file is
+    // closed here: when decoding fails the mixer does not always close it.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
+    if (!chunk) log("SDLAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+    chunks_.emplace(path, chunk);
+    return chunk;
+}
+
+void SDLAudioBackend::preloadEffect(const std::string&, const std::string& path) {
+    if (!path.empty()) chunkFor(path);
+}
+
+int SDLAudioBackend::playEffect(const std::string&, const std::string& path, const EffectParams& params) {
+    if (path.empty()) return 0;
+    Mix_Chunk* chunk = chunkFor(path);
+    if (!chunk) return 0;
+    if (params.pitch != 1.0f && !warnedPitch_) {
+        log("SDLAudioBackend: effects cannot change pitch here; they play at pitch 1");
+        warnedPitch_ = true;
+    }
+    const int loops = params.loop ? -1 : 0;
+    int channel = Mix_PlayChannel(-1, chunk, loops);
+    if (channel < 0) {
+        // Every channel busy: the effect that has sounded longest gives way.
+        const int oldest = Mix_GroupOldest(-1);
+        if (oldest < 0) return 0;
+        Mix_HaltChannel(oldest);
+        channel = Mix_PlayChannel(oldest, chunk, loops);
+        if (channel < 0) return 0;
+    }
+    const auto slot = static_cast<std::size_t>(channel);
+    if (slot >= channelEffect_.size()) {
+        channelEffect_.resize(slot + 1, 0);
+        channelGain_.resize(slot + 1, 1.f);
+    }
+    channelGain_[slot] = params.gain;
+    applyChannelVolume(channel);
+    // A channel keeps its panning from the previous effect unless set again;
+    // 255/255 removes it.
+    const float pan = std::clamp(params.pan, -1.f, 1.f);
+    const auto left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - pan)));
+    const auto right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + pan)));
+    Mix_SetPanning(channel, left, right);
+
+    const int id = nextEffectId_++;
+    if (nextEffectId_ <= 0) nextEffectId_ = 1;
+    channelEffect_[slot] = id;
+    return id;
+}
+
+int SDLAudioBackend::channelOf(int effectId) const {
+    if (effectId <= 0) return -1;
+    for (std::size_t ch = 0; ch < channelEffect_.size(); ++ch)
+        if (channelEffect_[ch] == effectId) return static_cast<int>(ch);
+    return -1;
+}
+
+bool SDLAudioBackend::isEffectPlaying(int effectId) const {
+    const int channel = channelOf(effectId);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void SDLAudioBackend::stopEffect(int effectId) {
+    const int channel = channelOf(effectId);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SDLAudioBackend::unloadEffect(const std::string&, const std::string& path) {
+    auto found = chunks_.find(path);
+    if (found == chunks_.end()) return;
+    // Mix_FreeChunk halts the channels still playing it first.
+    if (found->second) Mix_FreeChunk(found->second);
+    chunks_.erase(found);
+}
+
+std::size_t SDLAudioBackend::getLoadedEffectCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(chunks_.begin(), chunks_.end(), [](const auto& entry) { return entry.second != nullptr; }));
+}
+
+void SDLAudioBackend::applyChannelVolume(int channel) {
+    const float level = volume_ * channelGain_[static_cast<std::size_t>(channel)];
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(level, 0.f, 1.f) * MIX_MAX_VOLUME)));
+}
+
+void SDLAudioBackend::setEffectsVolume(float volume) {
+    volume_ = std::clamp(volume, 0.f, 1.f);
+    for (std::size_t ch = 0; ch < channelGain_.size(); ++ch) applyChannelVolume(static_cast<int>(ch));
+}
+
+// --- music ------------------------------------------------------------------
+
+void SDLAudioBackend::playBackgroundMusic(const std::string&, const std::string& path, bool loop) {
+    stopBackgroundMusic();
+    if (path.empty()) return;
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        log("SDLAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        return;
+    }
+    // Mix_PlayMusic plays once for 1 and without end for -1.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        log("SDLAudioBackend: cannot play %s: %s", path.c_str(), Mix_GetError());
+}
+
+void SDLAudioBackend::stopBackgroundMusic() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
+
+void SDLAudioBackend::pauseBackgroundMusic() {
+    if (music_ && Mix_PlayingMusic() && !Mix_PausedMusic()) Mix_PauseMusic();
+}
+
+void SDLAudioBackend::resumeBackgroundMusic() {
+    if (music_ && Mix_PausedMusic()) Mix_ResumeMusic();
+}
+
+}  // namespace engine

@@ -1,0 +1,439 @@
+// The GL renderer on a real (software) GL context in a hidden window of a
+// private X display: texels land on pixels, batching by texture, clip masks
+// with the alpha threshold, inversion and nesting, re-upload of changed
+// pixels, the no-border crop, and an idle frame without allocations.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "DesktopTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Texture2D.h"
+#include "engine/platform/desktop/SDLGLView.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+// Allocation counting for the idle-frame test: every operator new of the
+// process goes through here; only counted while the flag is up. Sanitizer
+// builds keep their own allocator (and skip that test).
+#if defined(__SANITIZE_ADDRESS__)
+#define VIDUV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIDUV_SANITIZED 1
+#endif
+#endif
+
+namespace {
+std::atomic<bool> gCountAllocations{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+#ifndef VIDUV_SANITIZED
+// The replacement pairs malloc with free on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+using engine::AffineTransform;
+using engine::BlendFunc;
+using engine::Color4B;
+using engine::GLRenderer;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+
+constexpr int kSide = 256;
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kBlack(0, 0, 0, 255);
+
+// The display, the window and the renderer, once for the whole program.
+class GLEnvironment : public ::testing::Environment {
+public:
+    static GLRenderer* renderer() { return renderer_.get(); }
+    static engine::SDLGLView* view() { return view_; }
+
+    void SetUp() override {
+        display_ = std::make_unique<desktop_test::VirtualDisplay>();
+        ASSERT_TRUE(display_->ok()) << display_->error();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        engine::SDLGLView::WindowOptions options;
+        options.width = kSide;
+        options.height = kSide;
+        options.hidden = true;
+        options.resizable = false;
+        view_ = engine::SDLGLView::create("GLRendererTest", options);
+        ASSERT_NE(view_, nullptr);
+        view_->retain();
+        renderer_ = GLRenderer::create(&engine::SDLGLView::getProcAddress, view_->getContextKind());
+        ASSERT_NE(renderer_, nullptr);
+        renderer_->setFramebufferSize(kSide, kSide);
+    }
+
+    void TearDown() override {
+        engine::AutoreleasePool::getInstance()->drain();
+        renderer_.reset();
+        if (view_) view_->release();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        display_.reset();
+    }
+
+private:
+    static std::unique_ptr<GLRenderer> renderer_;
+    std::unique_ptr<desktop_test::VirtualDisplay> display_;
+    static engine::SDLGLView* view_;
+};
+std::unique_ptr<GLRenderer> GLEnvironment::renderer_;
+engine::SDLGLView* GLEnvironment::view_ = nullptr;
+
+// Pixels read back, addressed with y up from the bottom like design space.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    Color4B at(int x, int y) const {
+        const std::size_t row = static_cast<std::size_t>(height - 1 - y);
+        const unsigned char* p = rgba.data() + (row * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return Color4B(p[0], p[1], p[2], 255);
+    }
+};
+
+class GLRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        r = GLEnvironment::renderer();
+        ASSERT_NE(r, nullptr);
+        r->setFramebufferSize(kSide, kSide);
+    }
+    void TearDown() override { engine::AutoreleasePool::getInstance()->drain(); }
+
+    void begin() { r->beginFrame(Rect(0, 0, kSide, kSide), Size(kSide, kSide)); }
+    Frame end() {
+        r->endFrame();
+        Frame f;
+        EXPECT_TRUE(r->readPixels(f.rgba, f.width, f.height));
+        return f;
+    }
+    void rect(float x, float y, float w, float h, const Color4B& c,
+              const BlendFunc& blend = BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+        r->drawSolidRect(Rect(x, y, w, h), c, AffineTransform::IDENTITY, blend);
+    }
+    void quad(const engine::Texture2D* t, float x, float y, float w, float h) {
+        engine::V2F_C4B_T2F_Quad q;
+        const Color4B white(255, 255, 255, 255);
+        q.bl = {Vec2(x, y), white, {0.f, 1.f}};
+        q.br = {Vec2(x + w, y), white, {1.f, 1.f}};
+        q.tl = {Vec2(x, y + h), white, {0.f, 0.f}};
+        q.tr = {Vec2(x + w, y + h), white, {1.f, 0.f}};
+        r->drawQuad(t, q, AffineTransform::IDENTITY, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    }
+    static std::vector<unsigned char> solid(const Color4B& c, int w, int h) {
+        std::vector<unsigned char> bytes;
+        for (int i = 0; i < w * h; ++i) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+        return bytes;
+    }
+    static engine::Texture2D* texture(const std::vector<Color4B>& pixels, int w, int h) {
+        std::vector<unsigned char> bytes;
+        for (const Color4B& c : pixels) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+        engine::Texture2D* t = engine::Texture2D::createWithData(bytes.data(), bytes.size(), w, h);
+        EXPECT_NE(t, nullptr);
+        return t;
+    }
+
+    GLRenderer* r = nullptr;
+};
+
+TEST_F(GLRendererTest, TexelsLandOnPixelsWithTheTopRowOnTop) {
+    const std::vector<Color4B> texels = {kRed,  kGreen, kBlue,  Color4B(255, 255, 0, 255),
+                                         kBlue, kRed,   kGreen, Color4B(0, 255, 255, 255)};
+    engine::Texture2D* t = texture(texels, 4, 2);
+    begin();
+    quad(t, 10, 20, 4, 2);
+    const Frame f = end();
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(f.at(10 + x, 21), texels[static_cast<std::size_t>(x)]) << "top row, column " << x;
+        EXPECT_EQ(f.at(10 + x, 20), texels[static_cast<std::size_t>(4 + x)]) << "bottom row, column " << x;
+    }
+    EXPECT_EQ(f.at(9, 20), kBlack);
+    EXPECT_EQ(f.at(14, 21), kBlack);
+    EXPECT_EQ(f.at(10, 22), kBlack);
+}
+
+TEST_F(GLRendererTest, DrawsOfOneTextureShareADrawCall) {
+    engine::Texture2D* a = texture({kRed}, 1, 1);
+    engine::Texture2D* b = texture({kGreen}, 1, 1);
+    struct Case {
+        const char* name;
+        std::vector<engine::Texture2D*> order;
+        unsigned drawCalls;
+    };
+    const Case cases[] = {
+        {"ten quads of one texture", std::vector<engine::Texture2D*>(10, a), 1},
+        {"alternating textures", {a, b, a, b}, 4},
+        {"runs of textures", {a, a, a, b, b, a}, 3},
+        {"solid rectangles between", {nullptr, nullptr, a, nullptr}, 3},
+    };
+    for (const Case& c : cases) {
+        begin();
+        float x = 0;
+        for (engine::Texture2D* t : c.order) {
+            if (t) {
+                quad(t, x, 0, 4, 4);
+            } else {
+                rect(x, 0, 4, 4, kBlue);
+            }
+            x += 5;
+        }
+        end();
+        EXPECT_EQ(r->getDrawCallCount(), c.drawCalls) << c.name;
+        EXPECT_EQ(r->getLastFrameStats().submissions, c.order.size()) << c.name;
+    }
+    // A blend change splits a batch of one texture too.
+    begin();
+    rect(0, 0, 4, 4, kRed);
+    rect(5, 0, 4, 4, kRed, BlendFunc::ADDITIVE);
+    end();
+    EXPECT_EQ(r->getDrawCallCount(), 2u);
+}
+
+// The stencil picture: four 16-pixel columns of white with alpha 0, 85, 170
+// and 255, drawn over x 0..64, y 0..16; the content is red over x 0..96.
+TEST_F(GLRendererTest, MaskKeepsOnlyFragmentsAboveTheAlphaThreshold) {
+    engine::Texture2D* stencil =
+        texture({Color4B(255, 255, 255, 0), Color4B(255, 255, 255, 85), Color4B(255, 255, 255, 170),
+                 Color4B(255, 255, 255, 255)},
+                4, 1);
+    stencil->setAliasTexParameters();
+    struct Case {
+        float threshold;
+        bool inverted;
+        std::vector<bool> redColumns;  // the four stencil columns, then x 64..96
+    };
+    const Case cases[] = {
+        {0.0f, false, {false, true, true, true, false}},  // alpha 0 is at the threshold: out
+        {0.5f, false, {false, false, true, true, false}},
+        {0.66f, false, {false, false, true, true, false}},  // 170/255 is just above
+        {0.67f, false, {false, false, false, true, false}},  // and just below
+        {0.999f, false, {false, false, false, true, false}},
+        {1.0f, false, {true, true, true, true, false}},  // 1: the whole drawn shape counts
+        {0.5f, true, {true, true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        begin();
+        r->pushStencil(c.threshold, c.inverted);
+        quad(stencil, 0, 0, 64, 16);
+        r->applyStencil();
+        rect(0, 0, 96, 16, kRed);
+        r->popStencil();
+        const Frame f = end();
+        for (int col = 0; col < 5; ++col) {
+            const Color4B expected = c.redColumns[static_cast<std::size_t>(col)] ? kRed : kBlack;
+            EXPECT_EQ(f.at(col * 16 + 8, 8), expected)
+                << "threshold " << c.threshold << (c.inverted ? " inverted" : "") << ", column " << col;
+        }
+    }
+}
+
+TEST_F(GLRendererTest, NestedClipsIntersectAndUnwindInOrder) {
+    begin();
+    r->pushStencil(1.f, false);
+    rect(0, 0, 32, 64, kRed);  // outer mask: the left half
+    r->applyStencil();
+    r->pushStencil(1.f, false);
+    rect(0, 32, 64, 32, kRed);  // inner mask: the top half
+    r->applyStencil();
+    rect(0, 0, 64, 64, kGreen);
+    r->popStencil();
+    rect(0, 0, 64, 16, kBlue);  // the outer mask alone again
+    r->popStencil();
+    rect(0, 64, 64, 8, kRed);  // no mask at all
+    const Frame f = end();
+    EXPECT_EQ(f.at(16, 48), kGreen) << "inside both";
+    EXPECT_EQ(f.at(48, 48), kBlack) << "inner only";
+    EXPECT_EQ(f.at(16, 24), kBlack) << "outer only, before the inner pop";
+    EXPECT_EQ(f.at(16, 8), kBlue) << "outer only, after the inner pop";
+    EXPECT_EQ(f.at(48, 8), kBlack) << "outside the outer mask";
+    EXPECT_EQ(f.at(48, 68), kRed) << "after the last pop";
+    EXPECT_EQ(r->getLastFrameStats().maxClipDepth, 2u);
+}
+
+TEST_F(GLRendererTest, ClipsDeeperThanTheStencilBitsNeitherClipNorShowTheirMask) {
+    begin();
+    for (int level = 0; level < 8; ++level) {
+        r->pushStencil(1.f, false);
+        rect(0, 0, 64, 64, kRed);  // every tracked mask: the square
+        r->applyStencil();
+    }
+    r->pushStencil(1.f, false);
+    rect(0, 0, 8, 8, kBlue);  // the ninth mask has no bit: never on screen
+    r->applyStencil();
+    rect(0, 0, 96, 32, kGreen);  // clipped by the eight, not by the ninth
+    for (int level = 0; level < 9; ++level) r->popStencil();
+    rect(100, 0, 8, 8, kRed);
+    const Frame f = end();
+    EXPECT_EQ(f.at(4, 4), kGreen);
+    EXPECT_EQ(f.at(40, 4), kGreen);
+    EXPECT_EQ(f.at(80, 4), kBlack);
+    EXPECT_EQ(f.at(104, 4), kRed);
+}
+
+TEST_F(GLRendererTest, ChangedPixelsAreUploadedAgain) {
+    engine::Texture2D* t = texture({kRed, kRed, kRed, kRed}, 2, 2);
+    begin();
+    quad(t, 0, 0, 2, 2);
+    Frame f = end();
+    EXPECT_EQ(f.at(1, 1), kRed);
+    EXPECT_EQ(r->getLastFrameStats().textureUploads, 1u);
+
+    begin();
+    quad(t, 0, 0, 2, 2);
+    end();
+    EXPECT_EQ(r->getLastFrameStats().textureUploads, 0u) << "unchanged pixels stay on the GPU";
+
+    std::vector<unsigned char> pixels = solid(kGreen, 4, 4);
+    ASSERT_TRUE(t->updateWithData(pixels.data(), pixels.size(), 4, 4));
+    begin();
+    quad(t, 0, 0, 4, 4);
+    f = end();
+    EXPECT_EQ(f.at(3, 3), kGreen);
+    EXPECT_EQ(r->getLastFrameStats().textureUploads, 1u);
+
+    // A change between two draws of one frame: the first keeps the old pixels.
+    begin();
+    quad(t, 0, 0, 4, 4);
+    const std::vector<unsigned char> blue = solid(kBlue, 4, 4);
+    ASSERT_TRUE(t->updateWithData(blue.data(), blue.size(), 4, 4));
+    quad(t, 10, 0, 4, 4);
+    f = end();
+    EXPECT_EQ(f.at(1, 1), kGreen);
+    EXPECT_EQ(f.at(11, 1), kBlue);
+}
+
+TEST_F(GLRendererTest, NoBorderCropPutsDesignPointsWhereTheViewSays) {
+    // A 256 × 128 frame showing a 64 × 64 design: scale 4, a quarter cut at
+    // the top and at the bottom.
+    engine::GLView* view = engine::GLView::createWithFrameSize("crop", Size(256, 128));
+    view->setDesignResolutionSize(64, 64, engine::ResolutionPolicy::NO_BORDER);
+    r->setFramebufferSize(256, 128);
+    r->beginFrame(view->getViewPortRect(), view->getDesignResolutionSize());
+    const Vec2 origin = view->getVisibleOrigin();
+    EXPECT_TRUE(origin.equals(Vec2(0, 16)));
+    rect(origin.x, origin.y, 2, 2, kRed);        // the visible bottom-left corner
+    rect(origin.x + 62, origin.y + 30, 2, 2, kGreen);  // the visible top-right corner
+    rect(30, 30, 4, 4, kBlue);                   // the centre
+    const Frame f = end();
+    EXPECT_EQ(f.width, 256);
+    EXPECT_EQ(f.height, 128);
+    EXPECT_EQ(f.at(0, 0), kRed);
+    EXPECT_EQ(f.at(7, 7), kRed);
+    EXPECT_EQ(f.at(255, 127), kGreen);
+    EXPECT_EQ(f.at(248, 120), kGreen);
+    EXPECT_EQ(f.at(128, 64), kBlue);
+    EXPECT_EQ(f.at(120, 56), kBlue);
+    EXPECT_EQ(f.at(119, 55), kBlack);
+    const Vec2 window = view->convertToWindow(Vec2(32, 32));
+    EXPECT_TRUE(window.equals(Vec2(128, 64)));
+}
+
+// Resizing the window resizes the frame and with it the screen model.
+TEST_F(GLRendererTest, AResizedWindowChangesTheFrameSizeAndTheVisibleArea) {
+    engine::SDLGLView* view = GLEnvironment::view();
+    view->setDesignResolutionSize(kSide, kSide, engine::ResolutionPolicy::NO_BORDER);
+    auto resizeTo = [view](int w, int h) {
+        SDL_SetWindowSize(view->getWindow(), w, h);
+        for (int i = 0; i < 100 && view->getFrameSize() != Size(static_cast<float>(w), static_cast<float>(h)); ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+            view->syncFrameSize();
+        }
+    };
+    resizeTo(384, 256);
+    EXPECT_EQ(view->getFrameSize(), Size(384, 256));
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1.5f);
+    EXPECT_TRUE(view->getVisibleSize().equals(Size(256, 170.667f), 0.01f));
+    EXPECT_FALSE(view->syncFrameSize()) << "no change, nothing to report";
+    resizeTo(kSide, kSide);
+    EXPECT_EQ(view->getFrameSize(), Size(kSide, kSide));
+    EXPECT_TRUE(view->getVisibleSize().equals(Size(kSide, kSide)));
+}
+
+TEST_F(GLRendererTest, TrianglesIndexingPastTheirVerticesAreSkipped) {
+    const Color4B c = kGreen;
+    const engine::V2F_C4B_T2F v[3] = {{Vec2(0, 0), c, {}}, {Vec2(40, 0), c, {}}, {Vec2(0, 40), c, {}}};
+    const std::uint16_t indices[6] = {0, 1, 2, 0, 1, 9};
+    engine::LogCapture log;
+    begin();
+    r->drawTriangles(nullptr, v, 3, indices, 6, AffineTransform::IDENTITY, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    const Frame f = end();
+    EXPECT_EQ(f.at(5, 5), kGreen);
+    EXPECT_EQ(r->getLastFrameStats().triangles, 1u);
+    EXPECT_TRUE(log.containsPart("indexes past its 3 vertices"));
+}
+
+TEST_F(GLRendererTest, AnIdleFrameAllocatesNothing) {
+#ifdef VIDUV_SANITIZED
+    GTEST_SKIP() << "allocations are counted in builds without a sanitizer";
+#endif
+    engine::Node* root = engine::Node::create();
+    root->retain();
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture({kRed, kGreen, kBlue, kRed}, 2, 2));
+    sprite->setPosition(20, 20);
+    sprite->setScale(10);
+    root->addChild(sprite);
+    root->addChild(engine::LayerColor::create(Color4B(0, 0, 255, 128), 50, 50));
+    engine::Sprite* stencil = engine::Sprite::createWithTexture(texture({kRed}, 1, 1));
+    engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->addChild(engine::LayerColor::create(kGreen, 30, 30));
+    root->addChild(clip);
+    root->addChild(engine::Label::createWithSystemFont("idle 空闲", "Arial", 20));
+
+    for (int frame = 0; frame < 3; ++frame) {
+        const bool measured = frame == 2;
+        gAllocations = 0;
+        gCountAllocations = measured;
+        begin();
+        root->visit(r, AffineTransform::IDENTITY, 0);
+        r->endFrame();
+        gCountAllocations = false;
+        if (measured) {
+            EXPECT_EQ(gAllocations.load(), 0) << "allocations in a frame where nothing changed";
+        }
+    }
+    EXPECT_GE(r->getDrawCallCount(), 4u);
+    root->release();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new GLEnvironment());
+    return RUN_ALL_TESTS();
+}

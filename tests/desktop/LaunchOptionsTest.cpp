@@ -1,0 +1,121 @@
+// The program's command line: what is accepted, what each value becomes, and
+// the message a bad value gets.
+
+#include <gtest/gtest.h>
+
+#include "desktop/LaunchOptions.h"
+
+namespace {
+
+using desktop::GameMode;
+using desktop::parseLaunchOptions;
+
+TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
+    const auto r = parseLaunchOptions({});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FALSE(r.options.song);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames);
+    EXPECT_EQ(r.options.width, 768);
+    EXPECT_EQ(r.options.height, 1024);
+    EXPECT_TRUE(r.options.screenshot.empty());
+    EXPECT_TRUE(r.options.apiBase.empty());
+}
+
+TEST(LaunchOptions, EveryOptionIsRead) {
+    const auto r = parseLaunchOptions({"--song", "38", "--mode", "speed", "--autoplay", "--frames=120",
+                                       "--screenshot", "shot.png", "--size", "1080x1920", "--api-base",
+                                       "https://api.example.org:8443", "--site-base=http://www.example.org"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.song, 38);
+    EXPECT_EQ(r.options.mode, GameMode::Speed);
+    EXPECT_EQ(static_cast<int>(r.options.mode), 2);
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.screenshot, "shot.png");
+    EXPECT_EQ(r.options.width, 1080);
+    EXPECT_EQ(r.options.height, 1920);
+    EXPECT_EQ(r.options.apiBase, "https://api.example.org:8443");
+    EXPECT_EQ(r.options.siteBase, "http://www.example.org");
+}
+
+TEST(LaunchOptions, ShowcaseIsAFlag) {
+    EXPECT_FALSE(parseLaunchOptions({}).options.showcase);
+    EXPECT_TRUE(parseLaunchOptions({"--showcase"}).options.showcase);
+    EXPECT_FALSE(parseLaunchOptions({"--showcase=1"}).ok());
+}
+
+TEST(LaunchOptions, SongAloneIsClassic) {
+    const auto r = parseLaunchOptions({"--song", "0"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.song, 0);
+    EXPECT_EQ(r.options.mode, GameMode::Classic);
+}
+
+TEST(LaunchOptions, BadCommandLinesAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {{"--song", "39"}, "0 to 38"},
+        {{"--song", "-1"}, "0 to 38"},
+        {{"--song", "3x"}, "0 to 38"},
+        {{"--song", ""}, "0 to 38"},
+        {{"--song"}, "needs a value"},
+        {{"--song", "1", "--mode", "fast"}, "classic or speed"},
+        {{"--mode", "speed"}, "--mode needs --song"},
+        {{"--autoplay"}, "--autoplay needs --song"},
+        {{"--frames", "0"}, "at least 1"},
+        {{"--frames", "1.5"}, "at least 1"},
+        {{"--size", "768"}, "WIDTHxHEIGHT"},
+        {{"--size", "0x1024"}, "WIDTHxHEIGHT"},
+        {{"--size", "9000x1024"}, "WIDTHxHEIGHT"},
+        {{"--size", "768x1024x3"}, "WIDTHxHEIGHT"},
+        {{"--screenshot", ""}, "needs a file name"},
+        {{"--headless", "--screenshot", "a.png"}, "leave out --headless"},
+        {{"--api-base", "ftp://example.org"}, "http:// or https://"},
+        {{"--api-base", "https://example.org/"}, "must not end with '/'"},
+        {{"--api-base", "https://"}, "must not end with '/'"},
+        {{"--api-base", "https://:80"}, "no host"},
+        {{"--api-base", "https://exa mple.org"}, "spaces"},
+        {{"--api-base", "https://example.org:99999"}, "bad port"},
+        {{"--site-base", "https://ex_ample.org"}, "bad host"},
+        {{"--site-base", "https://example.org/a?b=1"}, "query or fragment"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--fullscreen"}, "unknown argument '--fullscreen'"},
+        {{"game.mid"}, "unknown argument 'game.mid'"},
+    };
+    for (const Case& c : cases) {
+        const auto r = parseLaunchOptions(c.args);
+        std::string line;
+        for (const auto& a : c.args) line += "'" + a + "' ";
+        EXPECT_FALSE(r.ok()) << line;
+        EXPECT_NE(r.error.find(c.reasonPart), std::string::npos) << line << "-> " << r.error;
+    }
+}
+
+TEST(LaunchOptions, WebAddressesMayCarryAPathAndAnIPv6Host) {
+    for (const char* url : {"http://127.0.0.1:8080", "https://example.org/api/v2", "http://[::1]:9000", "http://host"}) {
+        const auto r = parseLaunchOptions({"--api-base", url});
+        EXPECT_TRUE(r.ok()) << url << ": " << r.error;
+        EXPECT_EQ(r.options.apiBase, url);
+    }
+}
+
+TEST(LaunchOptions, HelpWinsOverTheOtherChecks) {
+    const auto r = parseLaunchOptions({"--mode", "speed", "--help"});
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.options.help);
+    EXPECT_NE(desktop::launchUsage().find("--screenshot FILE"), std::string::npos);
+}
+
+TEST(LaunchOptions, TheRunsOptionsStayReadable) {
+    const auto r = parseLaunchOptions({"--song", "7", "--mode", "speed"});
+    ASSERT_TRUE(r.ok());
+    desktop::setLaunchOptions(r.options);
+    EXPECT_EQ(desktop::launchOptions().song, 7);
+    EXPECT_STREQ(desktop::modeName(desktop::launchOptions().mode), "speed");
+}
+
+}  // namespace

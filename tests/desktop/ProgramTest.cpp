@@ -1,0 +1,103 @@
+// The viduv program as a user starts it: exit codes, the headless fallback
+// without a display, the writable directory, and the options it reports.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DesktopTestSupport.h"
+
+namespace {
+
+using desktop_test::runProgram;
+using desktop_test::viduvPath;
+
+bool has(const desktop_test::ProgramRun& run, const std::string& text) {
+    return run.output.find(text) != std::string::npos;
+}
+
+TEST(Program, HeadlessRunsTheFramesItIsToldAndExits) {
+    const auto run = runProgram(viduvPath(), {"--headless", "--frames", "5"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "on a headless view, 768 x 1024 pixels")) << run.output;
+    EXPECT_TRUE(has(run, "viduv: 5 headless frames")) << run.output;
+    EXPECT_FALSE(has(run, "SDLAudioBackend")) << "no sound device is touched headless";
+}
+
+TEST(Program, TheShowcaseRunsThirtyHeadlessFramesByDefault) {
+    const auto run = runProgram(viduvPath(), {"--showcase", "--headless", "--size", "1080x1920"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "ShowcaseApp on a headless view")) << run.output;
+    EXPECT_TRUE(has(run, "1080 x 1920 pixels")) << run.output;
+    EXPECT_TRUE(has(run, "viduv: 30 headless frames")) << run.output;
+}
+
+TEST(Program, BadArgumentsExitWithTwoAndSayWhy) {
+    const auto run = runProgram(viduvPath(), {"--song", "40"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(has(run, "viduv: --song must be a song number from 0 to 38, not '40'")) << run.output;
+    EXPECT_TRUE(has(run, "usage: viduv")) << run.output;
+    const auto help = runProgram(viduvPath(), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(has(help, "usage: viduv"));
+}
+
+TEST(Program, ASongAndModeAreAcceptedAndReported) {
+    const auto run = runProgram(viduvPath(), {"--headless", "--frames", "1", "--song", "3", "--mode", "speed"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "song 3 in speed mode")) << run.output;
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless) {
+    const auto run = runProgram(viduvPath(), {"--frames", "2"}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "viduv: no display (DISPLAY and WAYLAND_DISPLAY are not set); running headless"))
+        << run.output;
+    EXPECT_TRUE(has(run, "viduv: 2 headless frames")) << run.output;
+
+    // A display that SDL cannot use is no display either.
+    const auto bad = runProgram(viduvPath(), {"--frames", "2"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_EQ(bad.exitCode, 0) << bad.output;
+    EXPECT_TRUE(has(bad, "viduv: no display (SDL video does not start")) << bad.output;
+    EXPECT_TRUE(has(bad, "running headless")) << bad.output;
+}
+
+TEST(Program, AScreenshotWithoutADisplayFails) {
+    const std::string file = desktop_test::scratchPath("never.png");
+    const auto run = runProgram(viduvPath(), {"--screenshot", file}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(has(run, "no screenshot written")) << run.output;
+}
+
+TEST(Program, TheWritableDirectoryFollowsTheEnvironment) {
+    const std::string base = desktop_test::scratchPath("xdg");
+    struct Case {
+        std::vector<std::string> env;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"VIDUV_WRITABLE_DIR=" + base + "/override", "XDG_DATA_HOME=" + base + "/data"}, base + "/override/"},
+        {{"VIDUV_WRITABLE_DIR=", "XDG_DATA_HOME=" + base + "/data"}, base + "/data/viduv/"},
+        {{"VIDUV_WRITABLE_DIR=", "XDG_DATA_HOME=", "HOME=" + base + "/home"}, base + "/home/.local/share/viduv/"},
+    };
+    for (const Case& c : cases) {
+        const auto run = runProgram(viduvPath(), {"--headless", "--frames", "1"}, c.env);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(has(run, "writable directory " + c.expected)) << run.output;
+    }
+}
+
+// With a display: a window run of a few frames (of the game when it is built)
+// ends by itself, with sound on the driver it is given.
+TEST(Program, AWindowedRunEndsAfterItsFrames) {
+    desktop_test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const auto run = runProgram(viduvPath(), {"--frames", "3"}, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "on a GL ES 2 window")) << run.output;
+    EXPECT_TRUE(has(run, "viduv: 3 frames drawn")) << run.output;
+    EXPECT_TRUE(has(run, "sound through SDL audio driver dummy")) << run.output;
+}
+
+}  // namespace
