@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -188,7 +190,10 @@ TEST_F(ImageEngineTest, ASceneThatDropsItsEntriesGetsNoRelayWhileTheDownloadGoes
     EXPECT_TRUE(watcher.posts.empty());
 
     ASSERT_TRUE(settle());
-    EXPECT_EQ(watcher.names(), (std::vector<std::string>{"slow", "board_other"}));
+    // The two downloads race each other; which ends first is not the point.
+    std::vector<std::string> names = watcher.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"board_other", "slow"}));
     EXPECT_TRUE(exists("slow.png"));
     EXPECT_TRUE(exists("other.png"));
 }
