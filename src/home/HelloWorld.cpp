@@ -1,6 +1,7 @@
 #include "home/HelloWorld.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -19,8 +20,11 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/TableViewCell.h"
 #include "game/GameScene.h"
+#include "home/HomeHost.h"
+#include "home/PCUtils.h"
 #include "piano/BlePianoConnector.h"
 #include "songs/SongCatalogue.h"
+#include "ui/AnnouncePopLayer.h"
 #include "ui/IntroLayer.h"
 #include "ui/NoticeData.h"
 #include "ui/TipsLayer.h"
@@ -69,6 +73,79 @@ std::string formatText(const char* pattern, Args... args) {
     std::snprintf(text.data(), text.size(), pattern, args...);
     text.resize(static_cast<size_t>(size));
     return text;
+}
+
+// --- reading replies -----------------------------------------------------------
+// A member of another type than the reply's own counts as absent.
+
+// A text member, or "" when it is absent, null or not text.
+std::string textMember(const rapidjson::Value& object, const char* key) {
+    const Value value = PCUtils::jsonToValue(object, key);
+    return value.getType() == Value::Type::STRING ? value.asString() : std::string();
+}
+
+// True when the member is there and holds an integer (jsonToValue's -1 also
+// stands for a missing member or an array, so its type alone cannot tell).
+bool hasIntegerMember(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject() || !object.HasMember(key)) return false;
+    const rapidjson::Value& member = object[key];
+    return member.IsInt() || member.IsInt64() || member.IsUint64();
+}
+
+// An integer member (one that fits 32 bits, or the low 32 bits of a larger
+// one), or `fallback` when it is absent, null or not an integer.
+int intMember(const rapidjson::Value& object, const char* key, int fallback) {
+    if (!hasIntegerMember(object, key)) return fallback;
+    const Value value = PCUtils::jsonToValue(object, key);
+    return value.getType() == Value::Type::INTEGER ? value.asInt() : fallback;
+}
+
+// The object held by a member, or null when there is none (also when `object`
+// is no object).
+const rapidjson::Value* objectMember(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject() || !object.HasMember(key)) return nullptr;
+    const rapidjson::Value& member = object[key];
+    return member.IsObject() ? &member : nullptr;
+}
+
+// A whole decimal integer ("0", "-12"), else `fallback`: "", "0x1" or "1a"
+// are no error codes.
+int strictInteger(const std::string& text, int fallback) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    if (i == text.size()) return fallback;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return fallback;
+        // Saturates just past the int range, so the clamp below never overflows.
+        value = std::min<long long>(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
+    }
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The notices reply's error code: a number (a fraction cut toward zero,
+// clamped to the int range) or a text holding a whole number; -1 when it is
+// missing or of any other kind (true and false are no numbers).
+int errorCodeOf(const Value& value) {
+    switch (value.getType()) {
+        case Value::Type::INTEGER:
+        case Value::Type::DOUBLE: return value.asInt();
+        case Value::Type::STRING: return strictInteger(value.asString(), -1);
+        default: return -1;
+    }
+}
+
+// The number formed by the leading decimal digits of a text ("12ab" is 12),
+// 0 when it starts with none; a number too large for an int gives INT_MAX.
+int leadingNumber(const std::string& text) {
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
+    }
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -395,8 +472,8 @@ void HelloWorld::turnToDevice(Ref*) {
 }
 
 void HelloWorld::showNotice(Ref*) {
-    // The notice board comes with the reading of the notices reply; until then
-    // the notice button stays hidden and there is nothing to show.
+    // The board keeps its own copy of the list.
+    if (AnnouncePopLayer* board = AnnouncePopLayer::createWith(notices_, bannerRatio_)) addChild(board, kZNoticeBoard);
 }
 
 void HelloWorld::onConnected() { connectToggle_->setSelectedIndex(1); }
@@ -430,7 +507,13 @@ void HelloWorld::loadStatus() {
 }
 
 void HelloWorld::loadNotices() {
-    if (noticesLoaded_ || !notices_.empty()) return;
+    if (noticesLoaded_) {
+        // No further request in the run: the last one is not needed any more.
+        delete noticeRequest_;
+        noticeRequest_ = nullptr;
+        return;
+    }
+    if (!notices_.empty()) return;
     const std::string url = noticesUrl();
     engine::log("urlStr = %s", url.c_str());
     delete noticeRequest_;
@@ -438,6 +521,74 @@ void HelloWorld::loadNotices() {
     noticeRequest_->startGetRequest(url.c_str(), 72);
 }
 
-void HelloWorld::qvRequestDidFinished(QVHTTPRequestImpl*, rapidjson::Document&, const char*) {}
+void HelloWorld::qvRequestDidFinished(QVHTTPRequestImpl* request, rapidjson::Document& json, const char*) {
+    const char* tag = request != nullptr ? request->getTag() : nullptr;
+    if (tag == nullptr) return;
+    const std::string name(tag);
+    if (name == "noticeRequest") readNotices(json);
+    else if (name == "loadStatus") readStatus(json);
+}
+
+void HelloWorld::readNotices(const rapidjson::Document& json) {
+    notices_.clear();
+    if (!json.IsObject()) return;
+    if (errorCodeOf(PCUtils::jsonToValue(json, "errorCode")) != 0) return;
+
+    noticesLoaded_ = true;
+    const int width = intMember(json, "width", 0);
+    const int height = intMember(json, "height", 0);
+    bannerRatio_ = height > 0 ? static_cast<double>(width) / static_cast<double>(height) : 0.0;
+
+    if (!json.HasMember("ads") || !json["ads"].IsArray()) return;
+    const rapidjson::Value& ads = json["ads"];
+    std::string autoShowKey;  // of the notice that heads the list
+    for (rapidjson::SizeType i = 0; i < ads.Size(); ++i) {
+        const rapidjson::Value& ad = ads[i];
+        if (!ad.IsObject()) continue;  // not a notice
+        const int id = leadingNumber(textMember(ad, "ad_id"));
+        if (notices_.empty()) autoShowKey = formatText(kNoticeShownKey, id);
+        engine::log("add notice");
+        notices_.pushBack(NoticeData::create(id, textMember(ad, "title"), textMember(ad, "description"),
+                                             textMember(ad, "banner"), textMember(ad, "link"),
+                                             textMember(ad, "btn")));
+    }
+
+    // The badge reads 1 whatever the number of notices.
+    const bool visible = !inReview_;
+    noticeButton_->setVisible(visible);
+    if (noticeBadge_ != nullptr) noticeBadge_->setVisible(visible);
+    if (badgeLabel_ != nullptr) {
+        badgeLabel_->setString(formatText("%d", 1));
+        badgeLabel_->setVisible(visible);
+    }
+
+    engine::log("autoShowKey");
+    SettingsStore* settings = SettingsStore::getInstance();
+    if (!autoShowKey.empty() && !settings->getBool(autoShowKey, false) && !inReview_) {
+        settings->setBool(autoShowKey, true);
+        settings->flush();
+        showNotice(nullptr);
+    }
+}
+
+void HelloWorld::readStatus(const rapidjson::Document& json) {
+    engine::log("HasMember 1");
+    if (const rapidjson::Value* appConf = objectMember(json, "appConf")) {
+        // Its value is not interpreted: any value but null clears the flag.
+        if (appConf->HasMember("is_review") && !(*appConf)["is_review"].IsNull()) inReview_ = false;
+    }
+    engine::log("HasMember 2");
+    const rapidjson::Value* update = objectMember(json, "update");
+    if (update == nullptr) return;
+    const std::string required =
+        hasIntegerMember(*update, "required") ? formatText("%d", intMember(*update, "required", 0)) : "0";
+    showUpdateInfo(textMember(*update, "title"), textMember(*update, "details"), textMember(*update, "link"),
+                   textMember(*update, "bvrs"), required);
+}
+
+void HelloWorld::showUpdateInfo(const std::string& title, const std::string& details, const std::string& link,
+                                const std::string& bvrs, const std::string& required) {
+    HomeHost::getInstance()->showUpdateAppTips(title, details, link, bvrs, required);
+}
 
 void HelloWorld::qvRequestDidFailed(QVHTTPRequestImpl*, const char*) { engine::log("qvRequestDidFailed"); }

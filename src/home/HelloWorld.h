@@ -9,6 +9,10 @@
 
 #include <sys/types.h>
 
+#include <string>
+
+#include <rapidjson/document.h>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/RefString.h"
 #include "engine/base/Vector.h"
@@ -56,6 +60,9 @@ public:
     static constexpr float kCellHeight = 149.f;
     // Settings key of the list position; 1.0 means none saved.
     static constexpr const char* kTableOffsetKey = "table_offset";
+    // Settings key pattern, with a notice id: the notice board has opened by
+    // itself for a list headed by that notice (a bool, default false).
+    static constexpr const char* kNoticeShownKey = "noticeShowd%d";
 
     // A new scene holding a new home layer; null when the layer cannot be made.
     static engine::Scene* createScene();
@@ -79,8 +86,12 @@ public:
     virtual void loadNotices();
     virtual void turnToDevice(engine::Ref* sender);  // device button: the piano's web page
     void connectToDevice(engine::Ref* sender);       // connect toggle
-    void showNotice(engine::Ref* sender);            // notice button
+    void showNotice(engine::Ref* sender);            // notice button; the board over everything
     void refreshIntroBtns();
+    // Hands an update offer to the platform's update prompt (HomeHost);
+    // `required` is an integer in decimal.
+    void showUpdateInfo(const std::string& title, const std::string& details, const std::string& link,
+                        const std::string& bvrs, const std::string& required);
 
     // --- list -------------------------------------------------------------
     engine::Size tableCellSizeForIndex(engine::TableView* table, ssize_t idx) override;
@@ -118,6 +129,9 @@ public:
     QVHTTPRequest* getStatusRequest() const { return statusRequest_; }
     QVHTTPRequest* getNoticeRequest() const { return noticeRequest_; }
     const engine::Vector<NoticeData*>& getNotices() const { return notices_; }
+    bool areNoticesLoaded() const { return noticesLoaded_; }
+    // Width ÷ height of the banner pictures; 0 when the reply gave no usable size.
+    double getBannerRatio() const { return bannerRatio_; }
     // Where the mode popup rests while closed (its anchor is its top centre).
     engine::Vec2 modePopupHiddenPosition(float popupHeight) const;
 
@@ -128,6 +142,10 @@ private:
     // The configuration request's and the notices request's addresses.
     static std::string statusUrl();
     static std::string noticesUrl();
+    // The replies' readers. Every member is type-checked before it is read;
+    // a member of another type counts as absent.
+    void readNotices(const rapidjson::Document& json);
+    void readStatus(const rapidjson::Document& json);
 
     engine::Vec2 visibleOrigin_;
     engine::Size visibleSize_;
@@ -145,8 +163,9 @@ private:
     engine::MenuItemImage* deviceButton_ = nullptr;
     bool inReview_ = false;
 
-    // Web state. The requests are owned here; a replaced one is deleted, which
-    // drops its late reply.
+    // Web state. The requests are owned here; a replaced one, and the notices
+    // request once the notices are in, is deleted, which drops its late reply.
+    double bannerRatio_ = 0.0;
     bool noticesLoaded_ = false;
     engine::Vector<NoticeData*> notices_;  // in reply order; filled by the notices reply
     QVHTTPRequest* noticeRequest_ = nullptr;

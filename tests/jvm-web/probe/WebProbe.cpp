@@ -16,6 +16,7 @@
 #include "engine/platform/jni/JniHelper.h"
 #include "engine/scene/Scene.h"
 #include "home/HelloWorld.h"
+#include "home/HomeHost.h"
 #include "web/QVHTTPRequest.h"
 #include "web/QVHTTPRequestImplBase.h"
 #include "web/QVJsonReply.h"
@@ -140,4 +141,10 @@ PROBE(jobjectArray, takeCalls)(JNIEnv* env, jclass) { return take(env, gCalls); 
 
 PROBE(void, openPage)(JNIEnv* env, jclass, jstring url) {
     QVPageTransControl::sharedInstance()->transWithUrl(text(env, url));
+}
+
+PROBE(void, offerUpdate)(JNIEnv* env, jclass, jstring title, jstring details, jstring link, jstring bvrs,
+                         jstring required) {
+    HomeHost::getInstance()->showUpdateAppTips(text(env, title), text(env, details), text(env, link), text(env, bvrs),
+                                               text(env, required));
 }

@@ -1,14 +1,21 @@
-// The home scene and its mode popup drawn by the desktop's GL renderer on a
-// private X display, written as PNG files into the test's writable directory
-// ("home.png", "home-popup.png") for a person to look at, and checked where
-// the popup must and must not change the picture.
+// The home scene, its mode popup, its notice entry with the badge and the
+// notice board drawn by the desktop's GL renderer on a private X display,
+// written as PNG files into the test's writable directory ("home.png",
+// "home-popup.png", "home-notice-board.png", "home-notice-badge.png") for a
+// person to look at, and checked where they must and must not change the
+// picture.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "DesktopTestSupport.h"
 #include "app/AppShell.h"
@@ -16,12 +23,15 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/desktop/SDLGLView.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TableViewCell.h"
 #include "home/HelloWorld.h"
+#include "support/LocalHttpServer.h"
+#include "ui/AnnouncePopLayer.h"
 #include "web/WebServiceSettings.h"
 
 namespace {
@@ -92,6 +102,124 @@ TEST(HomeScreenshot, TheHomeSceneAndItsModePopupAsThePlayerSeesThem) {
         for (int x = 5; x < 768; x += 50) {
             EXPECT_LE(desktop_test::colorDistance(before.at(x, y), after.at(x, y)), 2) << x << "," << y;
         }
+    }
+
+    director->reset();
+    director->setRenderer(nullptr);
+    director->setOpenGLView(nullptr);
+    AutoreleasePool::getInstance()->drain();
+    renderer.reset();
+    view->release();
+    WebServiceSettings::reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(HomeScreenshot, TheNoticeBoardOpensByItselfAndLeavesTheBadgeBehind) {
+    desktop_test::VirtualDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.error();
+    const char* assets = std::getenv("VIDUV_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    FileUtils::getInstance()->setResourceRoot(assets);
+    // A first run: no notice has opened the board yet, nothing is cached.
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    std::filesystem::remove(writable + "settings.sqlite");
+    std::filesystem::remove_all(writable + "http-cache/");
+    SettingsStore::getInstance()->reload();
+
+    // The notices come a little late, so the first picture shows the scene without them.
+    testsupport::LocalHttpServer server;
+    testsupport::HttpReply notices;
+    notices.headers = {{"Content-Type", "application/json"}};
+    notices.body = R"({"errorCode":0,"width":768,"height":200,"ads":[)"
+                   R"({"ad_id":"301","title":"新曲上线","banner":"301","link":"http://site.test/n/301","btn":"去看看"},)"
+                   R"({"ad_id":"302","title":"活动","banner":"302","link":"http://site.test/n/302","btn":""}]})";
+    notices.delay = std::chrono::milliseconds(800);
+    server.route("/ad/popup", notices);
+    std::ifstream banner(std::string(assets) + "/res/MainScene/pic_home_title_0.png", std::ios::binary);
+    ASSERT_TRUE(banner.good());
+    testsupport::HttpReply picture;
+    picture.headers = {{"Content-Type", "image/png"}};
+    picture.body.assign(std::istreambuf_iterator<char>(banner), std::istreambuf_iterator<char>());
+    server.route("/attachment", picture);
+    WebServiceSettings::setApiBaseUrl(server.url(""));
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDLGLView::WindowOptions options;
+    options.width = 768;
+    options.height = 1024;
+    options.hidden = true;
+    options.resizable = false;
+    SDLGLView* view = SDLGLView::create("viduv", options);
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    std::unique_ptr<GLRenderer> renderer = GLRenderer::create(&SDLGLView::getProcAddress, view->getContextKind());
+    ASSERT_NE(renderer, nullptr);
+    renderer->setFramebufferSize(768, 1024);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setRenderer(renderer.get());
+
+    AppShell shell;
+    ASSERT_TRUE(shell.launch());
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) director->mainLoop(1.0 / 60.0);
+    };
+    // Frames until every transfer (the replies, then the banners) is in.
+    const auto settle = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (HttpClient::getInstance()->pendingCount() > 0 && std::chrono::steady_clock::now() < end);
+        frames(2);
+    };
+    frames(30);
+    const std::string beforeShot = desktop_test::scratchPath("home-before-notices.png");
+    ASSERT_TRUE(desktop::writeScreenshot(*renderer, beforeShot));
+    HelloWorld* home = nullptr;
+    for (Node* child : director->getRunningScene()->getChildren()) {
+        if (auto* layer = dynamic_cast<HelloWorld*>(child)) home = layer;
+    }
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->areNoticesLoaded()) << "the notices came too early for the first picture";
+
+    settle();  // the notices reply
+    settle();  // the banners the board asked for
+    ASSERT_EQ(home->getNotices().size(), 2u);
+    AnnouncePopLayer* board = nullptr;
+    for (Node* child : home->getChildren()) {
+        if (auto* layer = dynamic_cast<AnnouncePopLayer*>(child)) board = layer;
+    }
+    ASSERT_NE(board, nullptr) << "the first run with notice 301 at the head opens the board by itself";
+    const std::string boardShot = desktop_test::scratchPath("home-notice-board.png");
+    ASSERT_TRUE(desktop::writeScreenshot(*renderer, boardShot));
+
+    board->closeNotice(nullptr);
+    frames(2);
+    const std::string badgeShot = desktop_test::scratchPath("home-notice-badge.png");
+    ASSERT_TRUE(desktop::writeScreenshot(*renderer, badgeShot));
+
+    desktop_test::Picture before, withBoard, withBadge;
+    ASSERT_TRUE(before.load(beforeShot));
+    ASSERT_TRUE(withBoard.load(boardShot));
+    ASSERT_TRUE(withBadge.load(badgeShot));
+    // The entry sits in the bottom-right corner (the window's y runs down).
+    int entry = 0;
+    for (int y = 900; y < 1024; y += 4) {
+        for (int x = 640; x < 768; x += 4) entry += desktop_test::colorDistance(before.at(x, y), withBadge.at(x, y)) > 24;
+    }
+    EXPECT_GT(entry, 20) << "the notice entry and its badge show in the corner";
+    // The panel (600 x 448, centred) covers the middle, its banner, dots and
+    // button over the light rows; the veil darkens the rest a little.
+    int panel = 0;
+    for (int y = 320; y < 700; y += 10) {
+        for (int x = 100; x < 668; x += 10) panel += desktop_test::colorDistance(withBadge.at(x, y), withBoard.at(x, y)) > 24;
+    }
+    EXPECT_GT(panel, 38 * 57 / 4) << "the board shows over the middle of the screen";
+    EXPECT_GT(desktop_test::colorDistance(withBadge.at(20, 20), withBoard.at(20, 20)), 8) << "the veil";
+    // Closed, the board leaves the list as it was.
+    for (const int x : {100, 384, 600}) {
+        EXPECT_LE(desktop_test::colorDistance(before.at(x, 500), withBadge.at(x, 500)), 2) << x;
     }
 
     director->reset();

@@ -1,13 +1,17 @@
 #include "HomeTestSupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TableViewCell.h"
+#include "web/ImageEngine.h"
+#include "web/MyCCGetPictureHttpRequest.h"
 #include "web/QVPageTransControlImplDesktop.h"
 #include "web/WebServiceSettings.h"
 
@@ -20,6 +24,13 @@ void HomeTest::SetUp() {
     WebServiceSettings::setApiBaseUrl(server->url(""));
     WebServiceSettings::setSiteBaseUrl("http://site.test");
     QVPageTransControlImplDesktop::setOpener("");
+    // Stored replies of earlier tests would answer for a failed transfer.
+    std::filesystem::remove_all(engine::FileUtils::getInstance()->getWritablePath() + "http-cache/");
+    // The picture singletons the notice board wakes live for the process; made
+    // here, they do not count as objects a test left behind.
+    ImageEngine::shareInstance();
+    MyCCGetPictureHttpRequest::sharedCCRequest();
+    baseline = engine::Ref::liveCount();
 }
 
 void HomeTest::TearDown() {
@@ -40,6 +51,25 @@ HelloWorld* HomeTest::startHome() {
     return homeLayer;
 }
 
+HelloWorld* HomeTest::replaceHome() {
+    engine::Scene* scene = HelloWorld::createScene();
+    if (scene == nullptr) return nullptr;
+    engine::Director::getInstance()->replaceScene(scene);
+    engine::Director::getInstance()->mainLoop(0.0);
+    homeLayer = nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<HelloWorld*>(child)) homeLayer = layer;
+    }
+    return homeLayer;
+}
+
+void HomeTest::routeJson(const std::string& path, const std::string& body, std::chrono::milliseconds delay) {
+    testsupport::HttpReply reply;
+    reply.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    reply.body = body;
+    reply.delay = delay;
+    server->route(path, reply);
+}
 
 void HomeTest::tapNode(const engine::Node* node) {
     const engine::Size size = node->getContentSize();

@@ -2,8 +2,9 @@
 // A headless home scene for tests, on the game tests' fixture (real package,
 // recording audio, headless piano, fresh settings), with the web service
 // pointed at a local HTTP server that answers nothing but what a test routes
-// (404 otherwise), and the page opener switched off.
+// (404 otherwise), an empty reply cache, and the page opener switched off.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ protected:
 
     // Builds the home scene, runs it and enters it (one frame of 0 s).
     HelloWorld* startHome();
+    // A new home scene in place of the running one, entered (as at the start
+    // of a later run, or a home scene made again).
+    HelloWorld* replaceHome();
     // The home layer startHome made (alive while its scene is on the stack).
     HelloWorld* home() const { return homeLayer; }
 
@@ -36,6 +40,9 @@ protected:
     void dragList(float dy);
     // Runs frames until the main-thread queue has delivered every transfer.
     bool settleRequests();
+    // Routes `path` (any query) to a 200 JSON reply with this body.
+    void routeJson(const std::string& path, const std::string& body,
+                   std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 
     std::unique_ptr<testsupport::LocalHttpServer> server;
     HelloWorld* homeLayer = nullptr;

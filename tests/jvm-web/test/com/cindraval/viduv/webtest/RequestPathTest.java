@@ -15,8 +15,9 @@ import java.util.List;
 //
 //   java -Djava.library.path=LIBS -cp CLASSES com.cindraval.viduv.webtest.RequestPathTest MODE ASSETS WRITABLE
 //
-// MODE: "full"   the host's JniHelper is there;
-//       "nohost" it is missing: nothing is sent, a POST fails at once.
+// MODE: "full"   the host's JniHelper and AppActivity are there;
+//       "nohost" both are missing: nothing is sent, a POST fails at once, an
+//                update offer is dropped.
 public final class RequestPathTest {
     private static final List<String> failures = new ArrayList<>();
     private static String step = "";
@@ -94,6 +95,22 @@ public final class RequestPathTest {
         check(!logHas("successRequestHandler != null"), "a reply with another id was delivered");
         com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"appConf\":{}}", "u", statusToken, 0);
         check(logHas("data = {\"appConf\":{}}"), "the configuration reply was not delivered");
+
+        step = "the update offer reaches the host activity";
+        updateCalls();
+        String offer = "{\"update\":{\"title\":\"新版本\",\"details\":\"修复了一些问题\","
+                       + "\"link\":\"https://site.test/app\",\"bvrs\":\"1.3\",\"required\":1}}";
+        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, offer, "u", statusToken, 0);
+        List<String> log = List.of(WebProbe.takeLog());
+        check(log.contains("HasMember 2") && log.contains("isHave"), "the offer was not handed to the host: " + log);
+        expect(updateCalls(), List.of("showUpdateAppTips|新版本|修复了一些问题|https://site.test/app|1.3|1"), "a full offer");
+        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"update\":{}}", "u", statusToken, 0);
+        expect(updateCalls(), List.of("showUpdateAppTips|||||0"), "an update with no members");
+        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"update\":{\"title\":7,\"required\":\"1\"}}",
+                                                       "u", statusToken, 0);
+        expect(updateCalls(), List.of("showUpdateAppTips|||||0"), "members of other types");
+        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"update\":\"1.3\"}", "u", statusToken, 0);
+        expect(updateCalls(), List.of(), "an update that is no object");
     }
 
     private static void requestArguments() throws Exception {
@@ -189,6 +206,11 @@ public final class RequestPathTest {
         expect(List.of(WebProbe.takeCalls()), List.of("failed probe http://api.test/post"), "calls after a POST");
         WebProbe.openPage("http://site.test/device/piano");
         WebProbe.deleteRequest(r);
+
+        step = "without the host activity's update prompt";
+        WebProbe.takeLog();
+        WebProbe.offerUpdate("新版本", "d", "https://site.test/app", "1.3", "0");
+        check(!Arrays.asList(WebProbe.takeLog()).contains("isHave"), "an update offer went to a missing method");
     }
 
     // --- helpers ------------------------------------------------------------
@@ -202,6 +224,13 @@ public final class RequestPathTest {
     @SuppressWarnings("unchecked")
     private static List<String> hostCalls() throws Exception {
         Method take = Class.forName("com.orbelune.jni.JniHelper").getMethod("take");
+        return (List<String>) take.invoke(null);
+    }
+
+    // The recording host activity's update prompts since the last take.
+    @SuppressWarnings("unchecked")
+    private static List<String> updateCalls() throws Exception {
+        Method take = Class.forName("com.cindraval.viduv.AppActivity").getMethod("take");
         return (List<String>) take.invoke(null);
     }
 

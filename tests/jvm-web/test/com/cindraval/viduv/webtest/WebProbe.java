@@ -32,4 +32,6 @@ public final class WebProbe {
 
     // QVPageTransControl's transWithUrl.
     public static native void openPage(String url);
+    // The home host's showUpdateAppTips, as the home scene calls it.
+    public static native void offerUpdate(String title, String details, String link, String bvrs, String required);
 }

@@ -1,0 +1,15 @@
+#include "home/HomeHost.h"
+
+namespace {
+
+HomeHost* installed = nullptr;
+
+}  // namespace
+
+HomeHost* HomeHost::getInstance() {
+    if (installed) return installed;
+    static HomeHost* platform = __createHomeHost();
+    return platform;
+}
+
+void HomeHost::setInstance(HomeHost* host) { installed = host; }

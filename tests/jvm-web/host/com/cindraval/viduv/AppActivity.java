@@ -1,0 +1,23 @@
+package com.cindraval.viduv;
+
+import java.util.ArrayList;
+import java.util.List;
+
+// The host activity's update prompt, recording each call as one line
+// "showUpdateAppTips|title|details|link|bvrs|required".
+public final class AppActivity {
+    private static final List<String> calls = new ArrayList<>();
+
+    private AppActivity() {}
+
+    public static void showUpdateAppTips(String title, String details, String link, String bvrs, String required) {
+        calls.add(String.join("|", "showUpdateAppTips", title, details, link, bvrs, required));
+    }
+
+    // Test hook.
+    public static List<String> take() {
+        List<String> taken = new ArrayList<>(calls);
+        calls.clear();
+        return taken;
+    }
+}
