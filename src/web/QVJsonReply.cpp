@@ -1,5 +1,7 @@
 #include "web/QVJsonReply.h"
 
+#include <cmath>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -32,12 +34,29 @@ int nestingDepth(const std::string& text) {
     return deepest;
 }
 
+// The parser turns a long mantissa with a large exponent into infinity
+// without an error; such a number is no JSON we can use or write back.
+bool allNumbersFinite(const rapidjson::Value& value) {
+    if (value.IsDouble()) return std::isfinite(value.GetDouble());
+    if (value.IsArray()) {
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            if (!allNumbersFinite(value[i])) return false;
+        }
+    } else if (value.IsObject()) {
+        for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+            if (!allNumbersFinite(member->value)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse(const std::string& text, rapidjson::Document& document) {
     if (nestingDepth(text) > kMaxDepth) return false;
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !document.HasParseError();
+    // Depth is bounded above, so the finite-number walk cannot recurse deeply.
+    return !document.HasParseError() && allNumbersFinite(document);
 }
 
 std::string compact(const rapidjson::Value& value) {

@@ -92,6 +92,8 @@ TEST(QVHTTPReplyDispatch, BodiesThatAreNotOneJsonValueAreFailures) {
         {"nesting at the limit", std::string(QVJsonReply::kMaxDepth, '[') + std::string(QVJsonReply::kMaxDepth, ']'),
          true, nullptr},
         {"nesting past the limit", std::string(100000, '[') + std::string(100000, ']'), false, ""},
+        // A long mantissa times a large exponent overflows to infinity without a parse error.
+        {"a number past the largest double", "[2" + std::string(95, '7') + "6e226]", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
