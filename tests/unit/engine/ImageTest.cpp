@@ -20,7 +20,7 @@ namespace {
 
 // ---- fixtures written with libpng and libjpeg directly --------------------
 
-struct PngSpec {
+struct PngFixture {
     int width = 2;
     int height = 2;
     int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -37,7 +37,7 @@ void appendTo(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-Bytes writePng(const PngSpec& spec) {
+Bytes writePng(const PngFixture& fixture) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -47,21 +47,21 @@ Bytes writePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, appendTo, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, spec.interlace,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colorType, fixture.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
+    if (!fixture.palette.empty()) png_set_PLTE(png, info, fixture.palette.data(), int(fixture.palette.size()));
+    if (!fixture.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(), int(fixture.paletteAlpha.size()), nullptr);
     }
-    if (spec.greyTransparent) {
+    if (fixture.greyTransparent) {
         png_color_16 transparent{};
         transparent.gray = 0;
         png_set_tRNS(png, info, nullptr, 0, &transparent);
     }
     png_write_info(png, info);
-    const size_t rowBytes = spec.rows.size() / size_t(spec.height);
-    std::vector<png_bytep> rows(size_t(spec.height));
-    for (int y = 0; y < spec.height; ++y) rows[size_t(y)] = const_cast<png_bytep>(spec.rows.data() + rowBytes * size_t(y));
+    const size_t rowBytes = fixture.rows.size() / size_t(fixture.height);
+    std::vector<png_bytep> rows(size_t(fixture.height));
+    for (int y = 0; y < fixture.height; ++y) rows[size_t(y)] = const_cast<png_bytep>(fixture.rows.data() + rowBytes * size_t(y));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -136,7 +136,7 @@ void expectNear(const Bytes& actual, const Bytes& expected, int tolerance) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngFixture fixture;
     Bytes topLeft;
     Bytes bottomRight;
     bool hasAlpha;
@@ -168,16 +168,16 @@ TEST(ImageTest, DecodesEveryPngColourTypeToRgba) {
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = writePng(c.spec);
+        const Bytes file = writePng(c.fixture);
         Image image;
         ASSERT_TRUE(image.initWithImageData(file.data(), file.size()));
-        EXPECT_EQ(image.getWidth(), c.spec.width);
-        EXPECT_EQ(image.getHeight(), c.spec.height);
-        EXPECT_EQ(image.getPixels().size(), size_t(c.spec.width * c.spec.height * 4));
+        EXPECT_EQ(image.getWidth(), c.fixture.width);
+        EXPECT_EQ(image.getHeight(), c.fixture.height);
+        EXPECT_EQ(image.getPixels().size(), size_t(c.fixture.width * c.fixture.height * 4));
         EXPECT_EQ(image.getFormat(), Image::Format::PNG);
         EXPECT_EQ(image.hasAlpha(), c.hasAlpha);
         EXPECT_EQ(pixel(image, 0, 0), c.topLeft);
-        EXPECT_EQ(pixel(image, c.spec.width - 1, c.spec.height - 1), c.bottomRight);
+        EXPECT_EQ(pixel(image, c.fixture.width - 1, c.fixture.height - 1), c.bottomRight);
     }
 }
 
