@@ -13,6 +13,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -22,7 +23,6 @@
 #include "engine/scene/Scene.h"
 #include "game/GameAutoplayer.h"
 #include "game/GameScene.h"
-#include "game/TileRandom.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void setUpEngine() {
     // The game logs every tile and, in speed mode, every frame: keep the
     // terminal out of the measurement.
     engine::setLogSink([](const std::string&) {});
-    TileRandom::setFixedSeed(1234);
+    engine::Random::setTestSeed(1234);
 }
 
 void resetDirector() {

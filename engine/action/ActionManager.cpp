@@ -45,6 +45,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     entry->slots.push_back(Slot{action, updating_});
+    freshDuringUpdate_ = freshDuringUpdate_ || updating_;
     action->startWithTarget(target);
 }
 
@@ -142,24 +143,27 @@ void ActionManager::update(double dt) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         TargetEntry* e = entries_[i].get();
         if (e->paused) continue;
-        bool due = false;
-        for (const Slot& s : e->slots) due = due || (s.action && !s.fresh);
-        if (!due) continue;
-        Node* target = e->target;
-        target->retain();  // a step may remove the node from the tree
+        Node* target = nullptr;  // held from its first step on: a step may remove the node from the tree
         for (std::size_t j = 0; j < e->slots.size() && !e->paused; ++j) {
             Action* action = e->slots[j].action;
             if (!action || e->slots[j].fresh) continue;
+            if (!target) {
+                target = e->target;
+                target->retain();
+            }
             action->retain();
             action->step(dt);
             if (e->slots[j].action == action && action->isDone()) removeSlot(e, j);
             action->release();
         }
-        target->release();
+        if (target) target->release();
     }
     updating_ = false;
-    for (auto& e : entries_)
-        for (Slot& s : e->slots) s.fresh = false;
+    if (freshDuringUpdate_) {
+        freshDuringUpdate_ = false;
+        for (auto& e : entries_)
+            for (Slot& s : e->slots) s.fresh = false;
+    }
     compact();
 }
 

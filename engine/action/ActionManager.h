@@ -67,6 +67,7 @@ private:
     std::vector<std::unique_ptr<TargetEntry>> entries_;  // in order of first action
     std::unordered_map<const Node*, TargetEntry*> byTarget_;
     bool updating_ = false;
+    bool freshDuringUpdate_ = false;  // some slot is marked fresh
     bool needsCompact_ = false;
 };
 

@@ -6,6 +6,19 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+namespace {
+
+// The value rounded half away from zero (as std::lround) and clamped to
+// 0..255, without a library call per fading node and frame: the fraction of
+// a double is exact, so comparing it with a half rounds exactly.
+std::uint8_t opacityOf(double value) {
+    if (!(value > 0.0)) return 0;  // NaN too
+    if (value >= 255.0) return 255;
+    const int whole = static_cast<int>(value);
+    return static_cast<std::uint8_t>(whole + (value - whole >= 0.5 ? 1 : 0));
+}
+
+}  // namespace
 
 bool FadeTo::initWithDuration(double seconds, std::uint8_t opacity) {
     ActionInterval::initWithDuration(seconds);
@@ -28,7 +41,7 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(double progress) {
     if (!target_) return;
     const double value = from_ + (static_cast<double>(to_) - from_) * progress;
-    target_->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)));
+    target_->setOpacity(opacityOf(value));
 }
 
 FadeTo* FadeTo::clone() const {

@@ -93,8 +93,18 @@ struct AffineTransform {
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Rect apply(const Rect& r) const;  // bounding box of the transformed rectangle
 
-    // this first, then other: (other * this)(p) = other.apply(this->apply(p))
-    AffineTransform concat(const AffineTransform& other) const;
+    // this first, then other: (other * this)(p) = other.apply(this->apply(p)).
+    // Inline: the scene walk concatenates once per moved node and frame.
+    constexpr AffineTransform concat(const AffineTransform& o) const {
+        AffineTransform r;
+        r.a = a * o.a + b * o.c;
+        r.b = a * o.b + b * o.d;
+        r.c = c * o.a + d * o.c;
+        r.d = c * o.b + d * o.d;
+        r.tx = tx * o.a + ty * o.c + o.tx;
+        r.ty = tx * o.b + ty * o.d + o.ty;
+        return r;
+    }
     AffineTransform inverse() const;
     AffineTransform translate(float x, float y) const;   // translation applied before this
     AffineTransform scale(float sx, float sy) const;     // scaling applied before this

@@ -1,8 +1,17 @@
 #include "engine/base/Random.h"
 
 #include <ctime>
+#include <optional>
 
 namespace engine {
+namespace {
+
+std::optional<std::uint64_t>& testSeed() {
+    static std::optional<std::uint64_t> seed;
+    return seed;
+}
+
+}  // namespace
 
 Random* Random::getInstance() {
     static Random instance = [] {
@@ -13,7 +22,17 @@ Random* Random::getInstance() {
     return &instance;
 }
 
-void Random::seedWithTime() { seed(static_cast<std::uint64_t>(std::time(nullptr))); }
+void Random::seedWithTime() {
+    if (const auto& fixed = testSeed()) {
+        seed(*fixed);
+        return;
+    }
+    seed(static_cast<std::uint64_t>(std::time(nullptr)));
+}
+
+void Random::setTestSeed(std::uint64_t seed) { testSeed() = seed; }
+
+void Random::clearTestSeed() { testSeed().reset(); }
 
 std::uint64_t Random::nextRaw() {
     // splitmix64 (Steele, Lea and Flood): a fixed, well-mixed sequence.

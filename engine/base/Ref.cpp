@@ -14,16 +14,15 @@ Ref::Ref() { ++gLiveRefs; }
 
 Ref::~Ref() { --gLiveRefs; }
 
-void Ref::retain() { ++referenceCount_; }
-
-void Ref::release() {
+void Ref::releaseLast() {
     if (referenceCount_ == 0) {
         std::fprintf(stderr, "engine: release() of an object with no reference left (%p); "
                              "a retain is missing or the object was released twice\n",
                      static_cast<void*>(this));
         std::abort();
     }
-    if (--referenceCount_ == 0) delete this;
+    referenceCount_ = 0;
+    delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -13,10 +13,18 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Inline: the scene walk and the action loop retain and release every
+    // node and action they touch, every frame.
+    void retain() { ++referenceCount_; }
     // Drops one reference; the object is deleted when none is left. Releasing
     // an object with no reference left is a bug and aborts with a message.
-    void release();
+    void release() {
+        if (referenceCount_ > 1) {
+            --referenceCount_;
+            return;
+        }
+        releaseLast();
+    }
     // Hands one reference to the current pool; returns this for chaining.
     Ref* autorelease();
 
@@ -29,6 +37,9 @@ protected:
     Ref();
 
 private:
+    // The last reference goes (or there was none: the abort).
+    void releaseLast();
+
     unsigned referenceCount_ = 1;
 };
 

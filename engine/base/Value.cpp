@@ -114,6 +114,11 @@ double Value::asDouble() const {
     }
 }
 
+const std::string& Value::asStringRef() const {
+    static const std::string none;
+    return type_ == Type::STRING ? text_ : none;
+}
+
 std::string Value::asString() const {
     char buffer[64];
     switch (type_) {

@@ -46,6 +46,9 @@ public:
     float asFloat() const;
     double asDouble() const;
     std::string asString() const;
+    // The text itself, without a copy, when the value holds text; otherwise
+    // a shared empty one. Valid while the value is neither changed nor gone.
+    const std::string& asStringRef() const;
 
     // The container itself when the value holds one; otherwise a shared empty one.
     const ValueVector& asValueVector() const;

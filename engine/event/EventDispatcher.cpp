@@ -119,20 +119,40 @@ bool EventDispatcher::hasEventListenersForTarget(const Node* node) const {
 
 // --- ordering -----------------------------------------------------------
 
-void EventDispatcher::walkSceneGraph(Node* node, int& index) {
-    // Drawing order; invisible subtrees are not on screen.
-    if (!node->visible_) return;
-    const auto& children = node->children_.raw();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) walkSceneGraph(children[i], index);
-    node->dispatchIndex_ = index++;
-    node->dispatchGeneration_ = generation_;
-    for (; i < children.size(); ++i) walkSceneGraph(children[i], index);
+namespace {
+
+// Children are sorted by z-order; those below 0 lead and are drawn before their parent.
+std::size_t drawnBeforeParent(const std::vector<Node*>& children) {
+    std::size_t n = 0;
+    while (n < children.size() && children[n]->getLocalZOrder() < 0) ++n;
+    return n;
 }
 
-bool EventDispatcher::isEligible(const EventListener* l) const {
-    if (!l->registered_ || !l->enabled_ || l->paused_) return false;
-    return !l->node_ || (l->node_->dispatchGeneration_ == generation_ && l->node_->isRunning());
+}  // namespace
+
+bool EventDispatcher::appendDrawingKey(const Node* node) {
+    // The key lists, from the scene root down, where the path to the node
+    // goes in each node's drawing order (a child drawn before its parent
+    // ranks below the parent's own slot, the others above it), and ends with
+    // the node's own slot among its children. Keys compare, element by
+    // element, as drawing order does, so ordering a few listeners costs the
+    // depth of their nodes rather than a walk over the whole tree.
+    const std::size_t start = keys_.size();
+    keys_.push_back(static_cast<int>(drawnBeforeParent(node->getChildren().raw())));
+    const Node* n = node;
+    while (n->isVisible() && n->getParent()) {
+        const auto& siblings = n->getParent()->getChildren().raw();
+        const auto index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        keys_.push_back(static_cast<int>(index < drawnBeforeParent(siblings) ? index : index + 1));
+        n = n->getParent();
+    }
+    // Hidden subtrees and nodes outside the running scene are not on screen.
+    if (!n->isVisible() || n != root_) {
+        keys_.resize(start);
+        return false;
+    }
+    std::reverse(keys_.begin() + static_cast<long>(start), keys_.end());
+    return true;
 }
 
 std::vector<EventListener*>& EventDispatcher::collect(EventListener::Type type) {
@@ -140,31 +160,43 @@ std::vector<EventListener*>& EventDispatcher::collect(EventListener::Type type) 
     std::vector<EventListener*>& snapshot = snapshots_[depth_];
     snapshot.clear();
 
-    bool sceneGraph = false;
-    for (const EventListener* l : listeners_) sceneGraph = sceneGraph || (l->type_ == type && l->node_);
-    if (sceneGraph) {
-        ++generation_;  // nodes not reached by this walk are off stage or hidden
-        int index = 0;
-        if (root_) walkSceneGraph(root_, index);
+    ordered_.clear();
+    keys_.clear();
+    for (EventListener* l : listeners_) {
+        if (l->type_ != type || !l->registered_ || !l->enabled_ || l->paused_) continue;
+        if (!l->node_) {
+            ordered_.push_back(Ordered{l, 0, 0});
+            continue;
+        }
+        const std::size_t key = keys_.size();
+        if (!l->node_->isRunning() || !appendDrawingKey(l->node_)) continue;
+        ordered_.push_back(Ordered{l, static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(keys_.size() - key)});
     }
-    for (EventListener* l : listeners_)
-        if (l->type_ == type && isEligible(l)) snapshot.push_back(l);
 
     auto group = [](const EventListener* l) { return l->node_ ? 1 : (l->fixedPriority_ < 0 ? 0 : 2); };
-    std::sort(snapshot.begin(), snapshot.end(), [&group](const EventListener* a, const EventListener* b) {
+    const int* keys = keys_.data();
+    std::sort(ordered_.begin(), ordered_.end(), [&group, keys](const Ordered& x, const Ordered& y) {
+        const EventListener* a = x.listener;
+        const EventListener* b = y.listener;
         const int ga = group(a), gb = group(b);
         if (ga != gb) return ga < gb;
         if (ga == 1) {
-            if (a->node_->globalZOrder_ != b->node_->globalZOrder_)
-                return a->node_->globalZOrder_ > b->node_->globalZOrder_;
-            if (a->node_->dispatchIndex_ != b->node_->dispatchIndex_)
-                return a->node_->dispatchIndex_ > b->node_->dispatchIndex_;
+            if (a->node_->getGlobalZOrder() != b->node_->getGlobalZOrder())
+                return a->node_->getGlobalZOrder() > b->node_->getGlobalZOrder();
+            // Front-most first: what is drawn later comes first.
+            const int* ka = keys + x.key;
+            const int* kb = keys + y.key;
+            if (std::lexicographical_compare(kb, kb + y.length, ka, ka + x.length)) return true;
+            if (std::lexicographical_compare(ka, ka + x.length, kb, kb + y.length)) return false;
         } else if (a->fixedPriority_ != b->fixedPriority_) {
             return a->fixedPriority_ < b->fixedPriority_;
         }
         return a->order_ < b->order_;
     });
-    for (EventListener* l : snapshot) l->retain();
+    for (const Ordered& o : ordered_) {
+        o.listener->retain();
+        snapshot.push_back(o.listener);
+    }
     return snapshot;
 }
 

@@ -18,6 +18,7 @@
 // waits for the next event). The dispatcher retains its listeners.
 // Main thread only.
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -79,18 +80,26 @@ private:
     // Fills the snapshot of this depth with the eligible listeners of a type, in order.
     std::vector<EventListener*>& collect(EventListener::Type type);
     void releaseSnapshot(std::vector<EventListener*>& snapshot);
-    void walkSceneGraph(Node* node, int& index);
-    bool isEligible(const EventListener* listener) const;
+    // Appends the node's drawing-order key to keys_; false (nothing appended)
+    // when the node is not on screen in the scene root's tree.
+    bool appendDrawingKey(const Node* node);
     void detach(EventListener* listener);
     void forgetTouch(const class Touch* touch);
 
     std::vector<EventListener*> listeners_;  // retained, in registration order
     std::deque<std::vector<EventListener*>> snapshots_;  // one per nesting depth, capacity kept
+    // Working space of collect() (which runs no outside code), capacity kept.
+    struct Ordered {
+        EventListener* listener;
+        std::uint32_t key;     // its node's drawing-order key in keys_ (scene-graph listeners)
+        std::uint32_t length;
+    };
+    std::vector<Ordered> ordered_;
+    std::vector<int> keys_;
     std::size_t depth_ = 0;
     Node* root_ = nullptr;
     bool enabled_ = true;
     unsigned long nextOrder_ = 1;
-    unsigned generation_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -17,8 +18,9 @@ std::string withSlash(std::string dir) {
 }
 
 bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
+    // stat() directly: std::filesystem would first split the path into parts.
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -36,10 +38,12 @@ FileUtils::FileUtils() {
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::error_code ec;
     resourceRoot_ = withSlash(dir.empty() ? fs::current_path(ec).string() : dir);
+    forgetLookups();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
+    forgetLookups();
     for (const auto& p : paths) addSearchPath(p);
 }
 
@@ -51,17 +55,28 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         searchPaths_.push_back(full);
     }
+    forgetLookups();
+}
+
+void FileUtils::purgeCachedEntries() { forgetLookups(); }
+
+void FileUtils::forgetLookups() const {
+    foundPaths_.clear();
+    ++lookupGeneration_;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (auto it = foundPaths_.find(name); it != foundPaths_.end()) return it->second;
+    std::string candidate;
     for (const auto& dir : searchPaths_) {
-        std::string candidate = dir + name;
-        if (isRegularFile(candidate)) return candidate;
+        candidate.assign(dir).append(name);
+        if (isRegularFile(candidate)) return foundPaths_.emplace(name, std::move(candidate)).first->second;
     }
-    std::string candidate = resourceRoot_ + name;
-    return isRegularFile(candidate) ? candidate : std::string();
+    candidate.assign(resourceRoot_).append(name);
+    if (isRegularFile(candidate)) return foundPaths_.emplace(name, std::move(candidate)).first->second;
+    return {};
 }
 
 std::vector<unsigned char> FileUtils::getFileData(const std::string& name, bool* ok) const {
@@ -94,6 +109,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
 bool FileUtils::removeFile(const std::string& path) const {
+    forgetLookups();
     std::error_code ec;
     fs::remove(path, ec);
     return !fs::exists(path, ec);
@@ -109,6 +125,9 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const st
         std::remove(temp.c_str());
         return false;
     }
+    // The new file may stand in front of one found before, or replace a list
+    // or picture that a cache parsed from this path.
+    forgetLookups();
     return true;
 }
 

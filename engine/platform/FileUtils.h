@@ -1,8 +1,16 @@
 #pragma once
 // Files of the application: resources found through search paths, and the
 // per-user writable directory. Main thread only.
+//
+// A resource name is looked up on disk once: where it was found is
+// remembered until the resource root or the search paths change, or a file
+// is written or removed through this class (names not found are looked up
+// again every time). Code that changes files some other way calls
+// purgeCachedEntries() before it asks again.
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -28,6 +36,12 @@ public:
     // file is found nowhere.
     std::string fullPathForFilename(const std::string& name) const;
 
+    // Forgets where names were found.
+    void purgeCachedEntries();
+    // Changes whenever the remembered lookups are forgotten, so that caches
+    // keyed by resource name (textures, particle lists) know to start again.
+    std::uint64_t getLookupGeneration() const { return lookupGeneration_; }
+
     // Whole content of a file (resolved as above). Empty when the file cannot be
     // read; `ok`, when given, tells an empty file from a missing one.
     std::vector<unsigned char> getFileData(const std::string& name, bool* ok = nullptr) const;
@@ -52,9 +66,14 @@ public:
 private:
     FileUtils();
 
+    // Called by every change that may move a name to another file.
+    void forgetLookups() const;
+
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writableOverride_;
+    mutable std::unordered_map<std::string, std::string> foundPaths_;  // relative name -> full path
+    mutable std::uint64_t lookupGeneration_ = 1;
 };
 
 }  // namespace engine

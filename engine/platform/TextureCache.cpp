@@ -34,13 +34,32 @@ std::string TextureCache::keyFor(const std::string& name) const {
     return FileUtils::getInstance()->fullPathForFilename(name);
 }
 
+Texture2D* TextureCache::rememberedByName(const std::string& name) {
+    const std::uint64_t generation = FileUtils::getInstance()->getLookupGeneration();
+    if (generation != namesGeneration_) {
+        byName_.clear();
+        namesGeneration_ = generation;
+        return nullptr;
+    }
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+void TextureCache::forgetNamesOf(const Texture2D* texture) {
+    std::erase_if(byName_, [texture](const auto& entry) { return entry.second == texture; });
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
+    if (Texture2D* known = rememberedByName(name)) return known;
     const std::string path = keyFor(name);
     if (path.empty()) {
         log("TextureCache: cannot find picture \"%s\"", name.c_str());
         return nullptr;
     }
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        byName_.emplace(name, it->second);
+        return it->second;
+    }
 
     Image image;
     if (!image.initWithImageFile(path)) {
@@ -54,6 +73,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     textures_.emplace(path, texture);  // the cache keeps the creation reference
+    byName_.emplace(name, texture);
     return texture;
 }
 
@@ -80,6 +100,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeTexture(Texture2D* texture) {
     if (texture == nullptr) return;
+    forgetNamesOf(texture);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second == texture) {
             it->second->release();
@@ -96,10 +117,13 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (it == textures_.end()) return;
     Texture2D* texture = it->second;
     textures_.erase(it);
+    // The same texture may still be cached under another key; names go with this one.
+    forgetNamesOf(texture);
     texture->release();
 }
 
 void TextureCache::removeAllTextures() {
+    byName_.clear();
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& entry : textures) entry.second->release();
@@ -108,6 +132,7 @@ void TextureCache::removeAllTextures() {
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
+            forgetNamesOf(it->second);
             it->second->release();
             it = textures_.erase(it);
         } else {

@@ -3,7 +3,12 @@
 // file's full path (or by a caller's key for addImage(Image, key)). The cache
 // holds one reference to each texture; a returned pointer stays valid while
 // the texture is cached or while the caller retains it. Main thread only.
+//
+// A picture loaded by name is found again by that name without a file
+// lookup, until the texture leaves the cache or FileUtils forgets its
+// lookups (search paths changed, a file written or removed through it).
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -44,8 +49,13 @@ public:
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
+    // The texture last loaded under this name, while still valid; else null.
+    Texture2D* rememberedByName(const std::string& name);
+    void forgetNamesOf(const Texture2D* texture);
 
-    std::unordered_map<std::string, Texture2D*> textures_;
+    std::unordered_map<std::string, Texture2D*> textures_;  // one reference each
+    std::unordered_map<std::string, Texture2D*> byName_;    // names given to addImage(name), not retained
+    std::uint64_t namesGeneration_ = 0;                     // FileUtils' lookup generation of byName_
 };
 
 }  // namespace engine

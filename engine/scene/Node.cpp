@@ -426,24 +426,28 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, std
 }
 
 void Node::visitChildren(Renderer* renderer, std::uint32_t flags) {
-    // Children are kept sorted, so drawing needs no sort; each child is held
-    // while it is visited, so a draw that edits the tree cannot free it.
+    if (children_.empty()) {  // most nodes: tiles, labels, pictures
+        draw(renderer, modelView_, flags);
+        return;
+    }
+    // Children are kept sorted, so drawing needs no sort. Hidden children are
+    // skipped with their subtrees without a call.
     std::size_t i = 0;
-    while (i < children_.size() && children_[i]->localZOrder_ < 0) {
-        Node* child = children_[i];
-        child->retain();
-        child->visit(renderer, modelView_, flags);
-        i = indexAfter(child, i);
-        child->release();
-    }
+    while (i < children_.size() && children_[i]->localZOrder_ < 0) i = visitChild(i, renderer, flags);
     draw(renderer, modelView_, flags);
-    while (i < children_.size()) {
-        Node* child = children_[i];
-        child->retain();
-        child->visit(renderer, modelView_, flags);
-        i = indexAfter(child, i);
-        child->release();
-    }
+    while (i < children_.size()) i = visitChild(i, renderer, flags);
+}
+
+std::size_t Node::visitChild(std::size_t index, Renderer* renderer, std::uint32_t flags) {
+    Node* child = children_[index];
+    if (!child->visible_) return index + 1;
+    // Held while it is visited, so a draw that edits the tree cannot free it.
+    child->retain();
+    child->visit(renderer, modelView_, flags);
+    const std::size_t next =
+        index < children_.size() && children_[index] == child ? index + 1 : indexAfter(child, index);
+    child->release();
+    return next;
 }
 
 // --- scheduling ---------------------------------------------------------

@@ -293,6 +293,8 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     std::size_t indexAfter(Node* child, std::size_t index) const;
+    // Visits children_[index] unless it is hidden; returns the index to go on from.
+    std::size_t visitChild(std::size_t index, Renderer* renderer, std::uint32_t flags);
     static void enterChild(Node* child);
     static void exitChild(Node* child);
     void scheduleSelector(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay);
@@ -333,10 +335,8 @@ private:
     ActionManager* actionManager_;
     EventDispatcher* eventDispatcher_;
 
-    // Bookkeeping of the event dispatcher (scene-graph order of the last walk).
+    // Bookkeeping of the event dispatcher.
     int eventListenerCount_ = 0;
-    unsigned dispatchGeneration_ = 0;
-    int dispatchIndex_ = 0;
 };
 
 }  // namespace engine

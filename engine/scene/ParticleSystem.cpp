@@ -11,6 +11,7 @@
 #include "engine/platform/PlistParser.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/TextureCache.h"
+#include "engine/scene/ParticleCache.h"
 
 namespace engine {
 namespace {
@@ -43,9 +44,10 @@ float number(const ValueMap& map, const char* key, float fallback = 0.f) {
 
 bool has(const ValueMap& map, const char* key) { return map.find(key) != map.end(); }
 
-std::string text(const ValueMap& map, const char* key) {
+// The text under a key (not copied: an embedded picture is kilobytes long), or "".
+const std::string& text(const ValueMap& map, const char* key) {
     auto it = map.find(key);
-    return it != map.end() && it->second.getType() == Value::Type::STRING ? it->second.asString() : std::string();
+    return it != map.end() ? it->second.asStringRef() : Value::Null.asStringRef();
 }
 
 Color4F colour(const ValueMap& map, const char* prefix, float fallbackAlpha) {
@@ -56,13 +58,25 @@ Color4F colour(const ValueMap& map, const char* prefix, float fallbackAlpha) {
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
-std::uint8_t toByte(float v, std::uint8_t scale) {
-    return static_cast<std::uint8_t>(std::lround(clamp01(v) * static_cast<float>(scale)));
+// clamp01(v) × scale rounded half away from zero, as std::lround does, but
+// without a library call per colour channel of every particle of every
+// frame: 0..255 plus a half is exact in double precision, so truncating it
+// rounds exactly.
+inline std::uint8_t toByte(float v, std::uint8_t scale) {
+    const float x = clamp01(v) * static_cast<float>(scale);
+    if (!(x > 0.f)) return 0;  // NaN too
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
 }
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// The full path of the list's picture file: beside the list first, then
+// through the search paths; empty when there is none.
+std::string pictureFile(const ValueMap& d, const std::string& directory) {
+    const std::string& name = text(d, "textureFileName");
+    if (name.empty()) return {};
+    FileUtils* files = FileUtils::getInstance();
+    const std::string beside = name.front() == '/' ? name : directory + name;
+    std::string path = files->fullPathForFilename(beside);
+    return path.empty() ? files->fullPathForFilename(name) : path;
 }
 
 }  // namespace
@@ -91,6 +105,12 @@ bool ParticleSystem::initWithTotalParticles(int count) {
     vertices_.assign(static_cast<size_t>(count) * 4, V2F_C4B_T2F{});
     indices_.resize(static_cast<size_t>(count) * 6);
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        // Every quad shows the whole picture (bl, br, tl, tr); draw() fills in the rest.
+        V2F_C4B_T2F* v = &vertices_[i * 4];
+        v[0].texCoords = {0.f, 1.f};
+        v[1].texCoords = {1.f, 1.f};
+        v[2].texCoords = {0.f, 0.f};
+        v[3].texCoords = {1.f, 0.f};
         const auto base = static_cast<std::uint16_t>(i * 4);
         const std::uint16_t quad[6] = {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
                                        static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 3),
@@ -109,87 +129,97 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         log("ParticleSystem: cannot find \"%s\"", plistFile.c_str());
         return false;
     }
-    const ValueMap dictionary = PlistParser::dictionaryFromFile(path);
-    if (dictionary.empty()) {
+    // Parsed once; the first system of a list reads its settings and finds
+    // its picture for the others.
+    ParticleCache::List* list = ParticleCache::getInstance()->listAt(path);
+    if (!list) {
         log("ParticleSystem: \"%s\" is not a particle list", plistFile.c_str());
         return false;
     }
-    return initWithDictionary(dictionary, directoryOf(path));
+    if (!list->prepared) {
+        if (!readSettings(list->dictionary, list->settings)) return false;
+        list->picture = pictureFile(list->dictionary, list->directory);
+        list->prepared = true;
+    }
+    return initWithSettings(list->settings) && loadTexture(list->dictionary, list->directory, list->picture);
 }
 
-bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& directory) {
+bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::string& directory) {
+    Settings settings;
+    return readSettings(dictionary, settings) && initWithSettings(settings) &&
+           loadTexture(dictionary, directory, pictureFile(dictionary, directory));
+}
+
+bool ParticleSystem::readSettings(const ValueMap& d, Settings& s) {
     const float maxParticles = number(d, "maxParticles");
     if (!(maxParticles >= 1.f && maxParticles <= static_cast<float>(kMaxParticles))) {
         log("ParticleSystem: bad maxParticles %g", maxParticles);
         return false;
     }
-    if (!initWithTotalParticles(static_cast<int>(maxParticles))) return false;
-
-    angle_ = number(d, "angle");
-    angleVar_ = number(d, "angleVariance");
-    duration_ = number(d, "duration", DURATION_INFINITY);
+    s = Settings{};
+    s.totalParticles = static_cast<int>(maxParticles);
+    s.angle = number(d, "angle");
+    s.angleVar = number(d, "angleVariance");
+    s.duration = number(d, "duration", DURATION_INFINITY);
     if (has(d, "blendFuncSource") && has(d, "blendFuncDestination")) {
-        blend_.src = static_cast<std::uint32_t>(std::clamp(number(d, "blendFuncSource"), 0.f, 65535.f));
-        blend_.dst = static_cast<std::uint32_t>(std::clamp(number(d, "blendFuncDestination"), 0.f, 65535.f));
+        s.blend.src = static_cast<std::uint32_t>(std::clamp(number(d, "blendFuncSource"), 0.f, 65535.f));
+        s.blend.dst = static_cast<std::uint32_t>(std::clamp(number(d, "blendFuncDestination"), 0.f, 65535.f));
     }
-    startColor_ = colour(d, "startColor", 1.f);
-    startColorVar_ = colour(d, "startColorVariance", 0.f);
-    endColor_ = colour(d, "finishColor", 1.f);
-    endColorVar_ = colour(d, "finishColorVariance", 0.f);
-    startSize_ = number(d, "startParticleSize");
-    startSizeVar_ = number(d, "startParticleSizeVariance");
-    endSize_ = number(d, "finishParticleSize");
-    endSizeVar_ = number(d, "finishParticleSizeVariance");
-    setPosition(number(d, "sourcePositionx"), number(d, "sourcePositiony"));
-    posVar_ = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
-    startSpin_ = number(d, "rotationStart");
-    startSpinVar_ = number(d, "rotationStartVariance");
-    endSpin_ = number(d, "rotationEnd");
-    endSpinVar_ = number(d, "rotationEndVariance");
+    s.startColor = colour(d, "startColor", 1.f);
+    s.startColorVar = colour(d, "startColorVariance", 0.f);
+    s.endColor = colour(d, "finishColor", 1.f);
+    s.endColorVar = colour(d, "finishColorVariance", 0.f);
+    s.startSize = number(d, "startParticleSize");
+    s.startSizeVar = number(d, "startParticleSizeVariance");
+    s.endSize = number(d, "finishParticleSize");
+    s.endSizeVar = number(d, "finishParticleSizeVariance");
+    s.position = Vec2(number(d, "sourcePositionx"), number(d, "sourcePositiony"));
+    s.posVar = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
+    s.startSpin = number(d, "rotationStart");
+    s.startSpinVar = number(d, "rotationStartVariance");
+    s.endSpin = number(d, "rotationEnd");
+    s.endSpinVar = number(d, "rotationEndVariance");
 
-    mode_ = number(d, "emitterType") == 1.f ? Mode::RADIUS : Mode::GRAVITY;
-    gravity_ = Vec2(number(d, "gravityx"), number(d, "gravityy"));
-    speed_ = number(d, "speed");
-    speedVar_ = number(d, "speedVariance");
-    radialAccel_ = number(d, "radialAcceleration");
-    radialAccelVar_ = number(d, "radialAccelVariance");
-    tangentialAccel_ = number(d, "tangentialAcceleration");
-    tangentialAccelVar_ = number(d, "tangentialAccelVariance");
-    startRadius_ = number(d, "maxRadius");
-    startRadiusVar_ = number(d, "maxRadiusVariance");
-    endRadius_ = number(d, "minRadius");
-    endRadiusVar_ = number(d, "minRadiusVariance");
-    rotatePerSecond_ = number(d, "rotatePerSecond");
-    rotatePerSecondVar_ = number(d, "rotatePerSecondVariance");
+    s.mode = number(d, "emitterType") == 1.f ? Mode::RADIUS : Mode::GRAVITY;
+    s.gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
+    s.speed = number(d, "speed");
+    s.speedVar = number(d, "speedVariance");
+    s.radialAccel = number(d, "radialAcceleration");
+    s.radialAccelVar = number(d, "radialAccelVariance");
+    s.tangentialAccel = number(d, "tangentialAcceleration");
+    s.tangentialAccelVar = number(d, "tangentialAccelVariance");
+    s.startRadius = number(d, "maxRadius");
+    s.startRadiusVar = number(d, "maxRadiusVariance");
+    s.endRadius = number(d, "minRadius");
+    s.endRadiusVar = number(d, "minRadiusVariance");
+    s.rotatePerSecond = number(d, "rotatePerSecond");
+    s.rotatePerSecondVar = number(d, "rotatePerSecondVariance");
 
-    life_ = std::max(number(d, "particleLifespan"), 0.f);
-    lifeVar_ = number(d, "particleLifespanVariance");
+    s.life = std::max(number(d, "particleLifespan"), 0.f);
+    s.lifeVar = number(d, "particleLifespanVariance");
     const float rate = number(d, "emissionRate");
-    emissionRate_ = rate > 0.f ? rate : (life_ > 0.f ? static_cast<float>(totalParticles_) / life_ : 0.f);
+    s.emissionRate = rate > 0.f ? rate : (s.life > 0.f ? static_cast<float>(s.totalParticles) / s.life : 0.f);
 
     switch (static_cast<int>(number(d, "positionType"))) {
-        case 1: positionType_ = PositionType::RELATIVE; break;
-        case 2: positionType_ = PositionType::GROUPED; break;
-        default: positionType_ = PositionType::FREE; break;
+        case 1: s.positionType = PositionType::RELATIVE; break;
+        case 2: s.positionType = PositionType::GROUPED; break;
+        default: s.positionType = PositionType::FREE; break;
     }
-    return loadTexture(d, directory);
+    return true;
 }
 
-bool ParticleSystem::loadTexture(const ValueMap& d, const std::string& directory) {
-    FileUtils* files = FileUtils::getInstance();
+bool ParticleSystem::initWithSettings(const Settings& settings) {
+    if (!initWithTotalParticles(settings.totalParticles)) return false;
+    settings_ = settings;
+    setPosition(settings.position);
+    return true;
+}
+
+bool ParticleSystem::loadTexture(const ValueMap& d, const std::string& directory, const std::string& picture) {
     TextureCache* cache = TextureCache::getInstance();
-    const std::string name = text(d, "textureFileName");
-    Texture2D* texture = nullptr;
-    if (!name.empty()) {
-        // Beside the list first, then through the search paths.
-        const std::string beside = name.front() == '/' ? name : directory + name;
-        if (files->isFileExist(beside)) {
-            texture = cache->addImage(beside);
-        } else if (files->isFileExist(name)) {
-            texture = cache->addImage(name);
-        }
-    }
-    const std::string data = text(d, "textureImageData");
+    const std::string& name = text(d, "textureFileName");
+    Texture2D* texture = picture.empty() ? nullptr : cache->addImage(picture);
+    const std::string& data = text(d, "textureImageData");
     if (!texture && !data.empty()) {
         const std::string key = name.empty() ? directory + "#textureImageData" : name;
         texture = cache->getTextureForKey(key);
@@ -237,12 +267,12 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::stopSystem() {
     active_ = false;
-    elapsed_ = duration_;
+    elapsed_ = settings_.duration;
     emitCounter_ = 0.f;
 }
 
 Vec2 ParticleSystem::emitterAnchor() const {
-    switch (positionType_) {
+    switch (settings_.positionType) {
         case PositionType::FREE: return convertToWorldSpace(Vec2::ZERO);
         case PositionType::RELATIVE: return getPosition();
         case PositionType::GROUPED: break;
@@ -252,51 +282,53 @@ Vec2 ParticleSystem::emitterAnchor() const {
 
 void ParticleSystem::addParticle() {
     if (particleCount_ >= particles_.size()) return;
+    const Settings& s = settings_;
     Particle& p = particles_[particleCount_++];
-    p.timeToLive = std::max(0.f, life_ + lifeVar_ * randomMinus1To1());
+    p.timeToLive = std::max(0.f, s.life + s.lifeVar * randomMinus1To1());
     const float ttl = p.timeToLive;
     const float inverse = ttl > 0.f ? 1.f / ttl : 0.f;
-    p.pos = Vec2(sourcePosition_.x + posVar_.x * randomMinus1To1(), sourcePosition_.y + posVar_.y * randomMinus1To1());
+    p.pos = Vec2(s.sourcePosition.x + s.posVar.x * randomMinus1To1(),
+                 s.sourcePosition.y + s.posVar.y * randomMinus1To1());
 
-    const Color4F start(clamp01(startColor_.r + startColorVar_.r * randomMinus1To1()),
-                        clamp01(startColor_.g + startColorVar_.g * randomMinus1To1()),
-                        clamp01(startColor_.b + startColorVar_.b * randomMinus1To1()),
-                        clamp01(startColor_.a + startColorVar_.a * randomMinus1To1()));
-    const Color4F end(clamp01(endColor_.r + endColorVar_.r * randomMinus1To1()),
-                      clamp01(endColor_.g + endColorVar_.g * randomMinus1To1()),
-                      clamp01(endColor_.b + endColorVar_.b * randomMinus1To1()),
-                      clamp01(endColor_.a + endColorVar_.a * randomMinus1To1()));
+    const Color4F start(clamp01(s.startColor.r + s.startColorVar.r * randomMinus1To1()),
+                        clamp01(s.startColor.g + s.startColorVar.g * randomMinus1To1()),
+                        clamp01(s.startColor.b + s.startColorVar.b * randomMinus1To1()),
+                        clamp01(s.startColor.a + s.startColorVar.a * randomMinus1To1()));
+    const Color4F end(clamp01(s.endColor.r + s.endColorVar.r * randomMinus1To1()),
+                      clamp01(s.endColor.g + s.endColorVar.g * randomMinus1To1()),
+                      clamp01(s.endColor.b + s.endColorVar.b * randomMinus1To1()),
+                      clamp01(s.endColor.a + s.endColorVar.a * randomMinus1To1()));
     p.color = start;
     p.deltaColor = Color4F((end.r - start.r) * inverse, (end.g - start.g) * inverse, (end.b - start.b) * inverse,
                            (end.a - start.a) * inverse);
 
-    const float startSize = std::max(0.f, startSize_ + startSizeVar_ * randomMinus1To1());
+    const float startSize = std::max(0.f, s.startSize + s.startSizeVar * randomMinus1To1());
     p.size = startSize;
-    if (endSize_ == START_SIZE_EQUAL_TO_END_SIZE) {
+    if (s.endSize == START_SIZE_EQUAL_TO_END_SIZE) {
         p.deltaSize = 0.f;
     } else {
-        const float endSize = std::max(0.f, endSize_ + endSizeVar_ * randomMinus1To1());
+        const float endSize = std::max(0.f, s.endSize + s.endSizeVar * randomMinus1To1());
         p.deltaSize = (endSize - startSize) * inverse;
     }
-    const float startSpin = startSpin_ + startSpinVar_ * randomMinus1To1();
-    const float endSpin = endSpin_ + endSpinVar_ * randomMinus1To1();
+    const float startSpin = s.startSpin + s.startSpinVar * randomMinus1To1();
+    const float endSpin = s.endSpin + s.endSpinVar * randomMinus1To1();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) * inverse;
     p.startPos = emitterAnchor();
 
-    const float a = (angle_ + angleVar_ * randomMinus1To1()) * kDegToRad;
-    if (mode_ == Mode::GRAVITY) {
-        const float speed = speed_ + speedVar_ * randomMinus1To1();
+    const float a = (s.angle + s.angleVar * randomMinus1To1()) * kDegToRad;
+    if (s.mode == Mode::GRAVITY) {
+        const float speed = s.speed + s.speedVar * randomMinus1To1();
         p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
-        p.radialAccel = radialAccel_ + radialAccelVar_ * randomMinus1To1();
-        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * randomMinus1To1();
+        p.radialAccel = s.radialAccel + s.radialAccelVar * randomMinus1To1();
+        p.tangentialAccel = s.tangentialAccel + s.tangentialAccelVar * randomMinus1To1();
     } else {
-        const float startRadius = startRadius_ + startRadiusVar_ * randomMinus1To1();
-        const float endRadius = endRadius_ + endRadiusVar_ * randomMinus1To1();
+        const float startRadius = s.startRadius + s.startRadiusVar * randomMinus1To1();
+        const float endRadius = s.endRadius + s.endRadiusVar * randomMinus1To1();
         p.radius = startRadius;
-        p.deltaRadius = endRadius_ == START_RADIUS_EQUAL_TO_END_RADIUS ? 0.f : (endRadius - startRadius) * inverse;
+        p.deltaRadius = s.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? 0.f : (endRadius - startRadius) * inverse;
         p.angle = a;
-        p.degreesPerSecond = (rotatePerSecond_ + rotatePerSecondVar_ * randomMinus1To1()) * kDegToRad;
+        p.degreesPerSecond = (s.rotatePerSecond + s.rotatePerSecondVar * randomMinus1To1()) * kDegToRad;
     }
 }
 
@@ -312,8 +344,8 @@ void ParticleSystem::onExit() {
 
 void ParticleSystem::update(float dt) {
     if (active_) {
-        if (emissionRate_ > 0.f) {
-            const float interval = 1.f / emissionRate_;
+        if (settings_.emissionRate > 0.f) {
+            const float interval = 1.f / settings_.emissionRate;
             if (particleCount_ < particles_.size()) emitCounter_ += dt;
             while (particleCount_ < particles_.size() && emitCounter_ > interval) {
                 addParticle();
@@ -321,7 +353,7 @@ void ParticleSystem::update(float dt) {
             }
         }
         elapsed_ += dt;
-        if (duration_ != DURATION_INFINITY && duration_ < elapsed_) stopSystem();
+        if (settings_.duration != DURATION_INFINITY && settings_.duration < elapsed_) stopSystem();
     }
 
     size_t i = 0;
@@ -333,13 +365,13 @@ void ParticleSystem::update(float dt) {
             --particleCount_;
             continue;
         }
-        if (mode_ == Mode::GRAVITY) {
+        if (settings_.mode == Mode::GRAVITY) {
             Vec2 radial;
             const float length = p.pos.length();
             if (length > 0.f) radial = p.pos / length;
             const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
             radial *= p.radialAccel;
-            p.dir += (radial + tangential + gravity_) * dt;
+            p.dir += (radial + tangential + settings_.gravity) * dt;
             p.pos += p.dir * dt;
         } else {
             p.angle += p.degreesPerSecond * dt;
@@ -373,24 +405,23 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
     const std::uint8_t opacity = getDisplayedOpacity();
     for (size_t i = 0; i < particleCount_; ++i) {
         const Particle& p = particles_[i];
-        const Vec2 centre = positionType_ == PositionType::GROUPED ? p.pos : p.pos - (anchor - p.startPos);
+        const Vec2 centre = settings_.positionType == PositionType::GROUPED ? p.pos : p.pos - (anchor - p.startPos);
         const float half = p.size * 0.5f;
         const Color4B color(toByte(p.color.r, tint.r), toByte(p.color.g, tint.g), toByte(p.color.b, tint.b),
                             toByte(p.color.a, opacity));
         V2F_C4B_T2F* v = &vertices_[i * 4];
-        const Vec2 corners[4] = {Vec2(-half, -half), Vec2(half, -half), Vec2(-half, half), Vec2(half, half)};
-        const Tex2F uv[4] = {{0.f, 1.f}, {1.f, 1.f}, {0.f, 0.f}, {1.f, 0.f}};
         const float r = -p.rotation * kDegToRad;  // clockwise on screen
         const float c = std::cos(r), s = std::sin(r);
-        for (int k = 0; k < 4; ++k) {
-            const Vec2& q = corners[k];
-            v[k].vertex = Vec2(centre.x + q.x * c - q.y * s, centre.y + q.x * s + q.y * c);
-            v[k].color = color;
-            v[k].texCoords = uv[k];
-        }
+        // The corners (±half, ±half) turned by r: bl, br, tl, tr.
+        const float hc = half * c, hs = half * s;
+        v[0].vertex = Vec2(centre.x - hc + hs, centre.y - hs - hc);
+        v[1].vertex = Vec2(centre.x + hc + hs, centre.y + hs - hc);
+        v[2].vertex = Vec2(centre.x - hc - hs, centre.y - hs + hc);
+        v[3].vertex = Vec2(centre.x + hc - hs, centre.y + hs + hc);
+        v[0].color = v[1].color = v[2].color = v[3].color = color;
     }
     renderer->drawTriangles(texture_, vertices_.data(), particleCount_ * 4, indices_.data(), particleCount_ * 6,
-                            transform, blend_);
+                            transform, settings_.blend);
 }
 
 }  // namespace engine

@@ -46,7 +46,42 @@ public:
     // Largest particle count accepted from a list.
     static constexpr int kMaxParticles = 10000;
 
-    // From a particle property list (resource name or full path).
+    // What a particle list sets apart from the picture (see the header
+    // comment). Systems made from one cached list copy it rather than read
+    // the dictionary again.
+    struct Settings {
+        int totalParticles = 0;  // "maxParticles"
+        Vec2 position;  // the node's position ("sourcePositionx"/"y")
+        PositionType positionType = PositionType::FREE;
+        BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        Mode mode = Mode::GRAVITY;
+        float duration = DURATION_INFINITY;
+        float emissionRate = 0.f;
+        float life = 0.f, lifeVar = 0.f;
+        float angle = 0.f, angleVar = 0.f;
+        Vec2 sourcePosition, posVar;
+        float startSize = 0.f, startSizeVar = 0.f;
+        float endSize = 0.f, endSizeVar = 0.f;
+        Color4F startColor, startColorVar{0.f, 0.f, 0.f, 0.f};
+        Color4F endColor, endColorVar{0.f, 0.f, 0.f, 0.f};
+        float startSpin = 0.f, startSpinVar = 0.f;
+        float endSpin = 0.f, endSpinVar = 0.f;
+        // gravity mode
+        Vec2 gravity;
+        float speed = 0.f, speedVar = 0.f;
+        float radialAccel = 0.f, radialAccelVar = 0.f;
+        float tangentialAccel = 0.f, tangentialAccelVar = 0.f;
+        // radius mode
+        float startRadius = 0.f, startRadiusVar = 0.f;
+        float endRadius = 0.f, endRadiusVar = 0.f;
+        float rotatePerSecond = 0.f, rotatePerSecondVar = 0.f;
+    };
+    // The settings of a particle list dictionary; false (and a log line) when
+    // its particle count is outside 1..kMaxParticles.
+    static bool readSettings(const ValueMap& dictionary, Settings& settings);
+
+    // From a particle property list (resource name or full path). The list
+    // is parsed once and kept in the ParticleCache for the next systems.
     static ParticleSystem* create(const std::string& plistFile);
     // An empty emitter of `count` particles, to be configured by hand.
     static ParticleSystem* createWithTotalParticles(int count);
@@ -70,52 +105,52 @@ public:
 
     void setAutoRemoveOnFinish(bool autoRemove) { autoRemoveOnFinish_ = autoRemove; }
     bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
-    void setPositionType(PositionType type) { positionType_ = type; }
-    PositionType getPositionType() const { return positionType_; }
+    void setPositionType(PositionType type) { settings_.positionType = type; }
+    PositionType getPositionType() const { return settings_.positionType; }
     void setRandomSeed(std::uint32_t seed);
 
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture_; }
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
-    const BlendFunc& getBlendFunc() const { return blend_; }
+    void setBlendFunc(const BlendFunc& blend) { settings_.blend = blend; }
+    const BlendFunc& getBlendFunc() const { return settings_.blend; }
 
     // Emitter properties (see the header comment for units).
-    Mode getEmitterMode() const { return mode_; }
-    void setEmitterMode(Mode mode) { mode_ = mode; }
-    float getDuration() const { return duration_; }
-    void setDuration(float seconds) { duration_ = seconds; }
-    float getEmissionRate() const { return emissionRate_; }
-    void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
-    float getLife() const { return life_; }
-    void setLife(float seconds) { life_ = seconds; }
-    float getLifeVar() const { return lifeVar_; }
-    void setLifeVar(float seconds) { lifeVar_ = seconds; }
-    float getAngle() const { return angle_; }
-    void setAngle(float degrees) { angle_ = degrees; }
-    float getAngleVar() const { return angleVar_; }
-    void setAngleVar(float degrees) { angleVar_ = degrees; }
-    float getSpeed() const { return speed_; }
-    void setSpeed(float pointsPerSecond) { speed_ = pointsPerSecond; }
-    float getSpeedVar() const { return speedVar_; }
-    void setSpeedVar(float pointsPerSecond) { speedVar_ = pointsPerSecond; }
-    const Vec2& getGravity() const { return gravity_; }
-    void setGravity(const Vec2& gravity) { gravity_ = gravity; }
-    float getRadialAccel() const { return radialAccel_; }
-    void setRadialAccel(float accel) { radialAccel_ = accel; }
-    float getTangentialAccel() const { return tangentialAccel_; }
-    void setTangentialAccel(float accel) { tangentialAccel_ = accel; }
-    const Vec2& getSourcePosition() const { return sourcePosition_; }
-    void setSourcePosition(const Vec2& position) { sourcePosition_ = position; }
-    const Vec2& getPosVar() const { return posVar_; }
-    void setPosVar(const Vec2& variance) { posVar_ = variance; }
-    float getStartSize() const { return startSize_; }
-    void setStartSize(float size) { startSize_ = size; }
-    float getEndSize() const { return endSize_; }
-    void setEndSize(float size) { endSize_ = size; }
-    const Color4F& getStartColor() const { return startColor_; }
-    void setStartColor(const Color4F& color) { startColor_ = color; }
-    const Color4F& getEndColor() const { return endColor_; }
-    void setEndColor(const Color4F& color) { endColor_ = color; }
+    Mode getEmitterMode() const { return settings_.mode; }
+    void setEmitterMode(Mode mode) { settings_.mode = mode; }
+    float getDuration() const { return settings_.duration; }
+    void setDuration(float seconds) { settings_.duration = seconds; }
+    float getEmissionRate() const { return settings_.emissionRate; }
+    void setEmissionRate(float perSecond) { settings_.emissionRate = perSecond; }
+    float getLife() const { return settings_.life; }
+    void setLife(float seconds) { settings_.life = seconds; }
+    float getLifeVar() const { return settings_.lifeVar; }
+    void setLifeVar(float seconds) { settings_.lifeVar = seconds; }
+    float getAngle() const { return settings_.angle; }
+    void setAngle(float degrees) { settings_.angle = degrees; }
+    float getAngleVar() const { return settings_.angleVar; }
+    void setAngleVar(float degrees) { settings_.angleVar = degrees; }
+    float getSpeed() const { return settings_.speed; }
+    void setSpeed(float pointsPerSecond) { settings_.speed = pointsPerSecond; }
+    float getSpeedVar() const { return settings_.speedVar; }
+    void setSpeedVar(float pointsPerSecond) { settings_.speedVar = pointsPerSecond; }
+    const Vec2& getGravity() const { return settings_.gravity; }
+    void setGravity(const Vec2& gravity) { settings_.gravity = gravity; }
+    float getRadialAccel() const { return settings_.radialAccel; }
+    void setRadialAccel(float accel) { settings_.radialAccel = accel; }
+    float getTangentialAccel() const { return settings_.tangentialAccel; }
+    void setTangentialAccel(float accel) { settings_.tangentialAccel = accel; }
+    const Vec2& getSourcePosition() const { return settings_.sourcePosition; }
+    void setSourcePosition(const Vec2& position) { settings_.sourcePosition = position; }
+    const Vec2& getPosVar() const { return settings_.posVar; }
+    void setPosVar(const Vec2& variance) { settings_.posVar = variance; }
+    float getStartSize() const { return settings_.startSize; }
+    void setStartSize(float size) { settings_.startSize = size; }
+    float getEndSize() const { return settings_.endSize; }
+    void setEndSize(float size) { settings_.endSize = size; }
+    const Color4F& getStartColor() const { return settings_.startColor; }
+    void setStartColor(const Color4F& color) { settings_.startColor = color; }
+    const Color4F& getEndColor() const { return settings_.endColor; }
+    void setEndColor(const Color4F& color) { settings_.endColor = color; }
 
     void onEnter() override;
     void onExit() override;
@@ -146,7 +181,8 @@ private:
     float randomMinus1To1();
     void addParticle();
     Vec2 emitterAnchor() const;
-    bool loadTexture(const ValueMap& dictionary, const std::string& directory);
+    bool initWithSettings(const Settings& settings);
+    bool loadTexture(const ValueMap& dictionary, const std::string& directory, const std::string& picture);
 
     std::vector<Particle> particles_;  // totalParticles_ slots, the first particleCount_ alive
     std::size_t particleCount_ = 0;
@@ -158,33 +194,11 @@ private:
     float elapsed_ = 0.f;
     float emitCounter_ = 0.f;
     bool autoRemoveOnFinish_ = false;
-    PositionType positionType_ = PositionType::FREE;
     std::uint32_t randomState_ = 1;
 
     Texture2D* texture_ = nullptr;  // retained
-    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 
-    Mode mode_ = Mode::GRAVITY;
-    float duration_ = DURATION_INFINITY;
-    float emissionRate_ = 0.f;
-    float life_ = 0.f, lifeVar_ = 0.f;
-    float angle_ = 0.f, angleVar_ = 0.f;
-    Vec2 sourcePosition_, posVar_;
-    float startSize_ = 0.f, startSizeVar_ = 0.f;
-    float endSize_ = 0.f, endSizeVar_ = 0.f;
-    Color4F startColor_, startColorVar_{0.f, 0.f, 0.f, 0.f};
-    Color4F endColor_, endColorVar_{0.f, 0.f, 0.f, 0.f};
-    float startSpin_ = 0.f, startSpinVar_ = 0.f;
-    float endSpin_ = 0.f, endSpinVar_ = 0.f;
-    // gravity mode
-    Vec2 gravity_;
-    float speed_ = 0.f, speedVar_ = 0.f;
-    float radialAccel_ = 0.f, radialAccelVar_ = 0.f;
-    float tangentialAccel_ = 0.f, tangentialAccelVar_ = 0.f;
-    // radius mode
-    float startRadius_ = 0.f, startRadiusVar_ = 0.f;
-    float endRadius_ = 0.f, endRadiusVar_ = 0.f;
-    float rotatePerSecond_ = 0.f, rotatePerSecondVar_ = 0.f;
+    Settings settings_;
 };
 
 }  // namespace engine

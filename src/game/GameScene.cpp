@@ -8,6 +8,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/platform/AudioEngine.h"
@@ -19,7 +20,6 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/TileRandom.h"
 #include "piano/BlePianoConnector.h"
 #include "result/ScoreLayer.h"
 #include "songs/SongCatalogue.h"
@@ -177,7 +177,8 @@ bool GameScene::init() {
     fadeBase = 0.5f;
     bricks.clear();
     notes.clear();
-    TileRandom::seedForNewGame();
+    // The columns of a new game: from the clock, or from the test seed when one is set.
+    engine::Random::getInstance()->seedWithTime();
 
     engine::Sprite* stencil = engine::Sprite::create("pic_play_box_background.png");
     boardWindow = engine::ClippingNode::create(stencil);
@@ -248,7 +249,7 @@ void GameScene::showStatus() {
 
 void GameScene::update(float dt) {
     elapsed += static_cast<double>(dt);
-    hideRetiredTilesBelowWindow();
+    removeRetiredTilesBelowWindow();
     if (gameState != kPlaying) return;
     if (mode == kModeClassic) {
         if (!statusLabel) return;

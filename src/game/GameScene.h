@@ -178,8 +178,8 @@ private:
     void decorateTarget(ViduvSprite* tile, SoundSprite* record);
     int decoyColor(int col, int target) const;
     void retireLowestRow(float fadeSeconds);
-    // Hides retired tiles that the board has carried below its window.
-    void hideRetiredTilesBelowWindow();
+    // Removes retired tiles that the board has carried below its window.
+    void removeRetiredTilesBelowWindow();
     // Play helpers (GameSceneTouch.cpp).
     void addLightMark(ViduvSprite* tile, bool mouse);
     void recolourRow(long entry, bool correct, bool skipEntry);
@@ -232,7 +232,7 @@ private:
     int maxNote = 0;
     int rowsOnBoard = 5;
     ScoreLayer* scoreLayer = nullptr;  // a child once shown
-    // Retired tiles still shown, oldest first (they never come back into view
-    // once below the window, so they are hidden there).
+    // Retired tiles still on the board, oldest first (they never come back
+    // into view once below the window, so they are removed there).
     engine::Vector<ViduvSprite*> retiredTiles;
 };

@@ -187,13 +187,16 @@ void GameScene::retireLowestRow(float fadeSeconds) {
         engine::Sequence::create(engine::DelayTime::create(kRetireDelay), engine::CallFunc::create(fadeRow)));
 }
 
-void GameScene::hideRetiredTilesBelowWindow() {
+void GameScene::removeRetiredTilesBelowWindow() {
+    // Below the window a retired tile is clipped away for good, so waiting
+    // for its fade would only keep it, its tips and its actions in every
+    // frame's work: it goes at once (with its row's wait, when it carries it).
     const float windowBottom = boxBaseY + 8.f;
     const float boardY = viduvLayer->getPositionY();
     while (!retiredTiles.empty()) {
         ViduvSprite* tile = retiredTiles[0];
         if (tile->getParent() && boardY + tile->getBoundingBox().getMaxY() >= windowBottom) break;
-        tile->setVisible(false);
+        tile->removeFromParent();
         retiredTiles.erase(0);
     }
 }

@@ -9,7 +9,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelAtlas.h"
-#include "game/CachedParticleSystem.h"
+#include "engine/scene/ParticleSystem.h"
 #include "game/GameHost.h"
 #include "game/GameScene.h"
 
@@ -102,7 +102,7 @@ void GameScene::nodeFinished(engine::Node* node) {
 }
 
 void GameScene::showStarParticleEffect(int, const Vec2& position) {
-    engine::ParticleSystem* stars = CachedParticleSystem::create("rat_star.plist");
+    engine::ParticleSystem* stars = engine::ParticleSystem::create("rat_star.plist");
     if (!stars) return;
     stars->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
     stars->setAutoRemoveOnFinish(true);

@@ -206,6 +206,29 @@ TEST_F(ActionTest, RemoveAllActionsFromInsideAnActionStopsEveryNode) {
     EXPECT_EQ(node->getRotation(), r);
 }
 
+TEST_F(ActionTest, AnActionStartedByAnotherWaitsForTheNextFrameWhereverItsNodeComesInTheLoop) {
+    Node* known = Node::create();  // has actions already, stepped after `node`
+    Node* fresh = Node::create();  // gets its first action from `node`'s call
+    scene->addChild(known);
+    scene->addChild(fresh);
+    node->runAction(Sequence::create(DelayTime::create(1.0 / 60), CallFunc::create([&] {
+        known->runAction(MoveBy::create(0.5, Vec2(30, 0)));
+        fresh->runAction(MoveBy::create(0.5, Vec2(0, 30)));
+    })));
+    known->runAction(RotateBy::create(10.0, 60.f));
+    frames(1);
+    EXPECT_EQ(known->getPositionX(), 0.f) << "started during the frame: not stepped in it";
+    EXPECT_EQ(fresh->getPositionY(), 0.f);
+    EXPECT_NEAR(known->getRotation(), 0.1f, 1e-4f) << "its older action is stepped as usual";
+    frames(1);
+    EXPECT_FLOAT_EQ(known->getPositionX(), 1.f);
+    EXPECT_FLOAT_EQ(fresh->getPositionY(), 1.f);
+    frames(29);
+    EXPECT_FLOAT_EQ(known->getPositionX(), 30.f);
+    EXPECT_FLOAT_EQ(fresh->getPositionY(), 30.f);
+    EXPECT_EQ(fresh->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, ActionsOfNodesOffStageWaitAndMisuseIsRefused) {
     Node* loose = Node::create();
     loose->retain();  // the frames below drain the pool

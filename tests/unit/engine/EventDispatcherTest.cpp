@@ -76,6 +76,39 @@ TEST_F(EventDispatcherTest, SceneGraphListenersGetTouchesFrontMostNodeFirst) {
     (void)childOfBack;
 }
 
+TEST_F(EventDispatcherTest, DeepTreesHandTouchesOutInTheReverseOfTheirDrawingOrder) {
+    // Drawn: a1, a1x, a2, a, a3n, a3, a3p, a4, b1, b (children below z 0
+    // before their parent, the others after it, at every depth).
+    Node* a = nodeWith(listen("a", false), scene, 0);
+    Node* a1 = nodeWith(listen("a1", false), a, -2);
+    nodeWith(listen("a1x", false), a1, 5);
+    nodeWith(listen("a2", false), a, -1);
+    Node* a3 = nodeWith(listen("a3", false), a, 0);
+    nodeWith(listen("a3p", false), a3, 1);
+    nodeWith(listen("a3n", false), a3, -1);
+    nodeWith(listen("a4", false), a, 3);
+    Node* b = nodeWith(listen("b", false), scene, 1);
+    nodeWith(listen("b1", false), b, -1);
+    view->handleTouchesBegin(1, 10, 10);
+    EXPECT_EQ(take(), "b.began b1.began a4.began a3p.began a3.began a3n.began a.began a2.began a1x.began a1.began");
+    view->handleTouchesEnd(1, 10, 10);
+
+    a3->setVisible(false);  // its subtree goes with it
+    b->setLocalZOrder(-1);  // now drawn before a's subtree
+    a1->setGlobalZOrder(2.f);
+    view->handleTouchesBegin(1, 10, 10);
+    EXPECT_EQ(take(), "a1.began a4.began a.began a2.began a1x.began b.began b1.began");
+    view->handleTouchesEnd(1, 10, 10);
+
+    // A node taken out of the tree while it keeps its listener gets nothing.
+    a->retain();
+    a->removeFromParentAndCleanup(false);
+    view->handleTouchesBegin(1, 10, 10);
+    EXPECT_EQ(take(), "b.began b1.began");
+    view->handleTouchesEnd(1, 10, 10);
+    a->release();
+}
+
 TEST_F(EventDispatcherTest, ASwallowingClaimStopsTheTouchAndOnlyClaimersFollowIt) {
     nodeWith(listen("under"), scene, 0);
     nodeWith(listen("declines", false, true), scene, 1);

@@ -93,4 +93,36 @@ TEST_F(FileUtilsTest, WriteReplacesWholeFilesAndRemoveDeletes) {
     EXPECT_FALSE(files_->writeDataToFile({1}, (root_ / "no" / "such" / "dir.bin").string()));
 }
 
+TEST_F(FileUtilsTest, ANameIsLookedUpOnceUntilTheFilesChangeThroughFileUtils) {
+    files_->addSearchPath("Midi");
+    files_->addSearchPath("Audio");
+    const std::string inMidi = (root_ / "Midi" / "song.mid").string();
+    ASSERT_EQ(files_->fullPathForFilename("song.mid"), inMidi);
+
+    // Removed behind its back: the remembered place stands until the lookups are purged.
+    fs::remove(root_ / "Midi" / "song.mid");
+    EXPECT_EQ(files_->fullPathForFilename("song.mid"), inMidi);
+    const auto generation = files_->getLookupGeneration();
+    files_->purgeCachedEntries();
+    EXPECT_NE(files_->getLookupGeneration(), generation);
+    EXPECT_EQ(files_->fullPathForFilename("song.mid"), (root_ / "Audio" / "song.mid").string());
+
+    // Written through FileUtils in front of the place found: found at once.
+    ASSERT_TRUE(files_->writeDataToFile({'M'}, inMidi));
+    EXPECT_EQ(files_->fullPathForFilename("song.mid"), inMidi);
+    // Removed through FileUtils: gone at once.
+    ASSERT_TRUE(files_->removeFile(inMidi));
+    EXPECT_EQ(files_->fullPathForFilename("song.mid"), (root_ / "Audio" / "song.mid").string());
+
+    // A name not found is looked for again next time.
+    EXPECT_EQ(files_->fullPathForFilename("late.txt"), "");
+    write(root_ / "Audio" / "late.txt", "late");
+    EXPECT_EQ(files_->fullPathForFilename("late.txt"), (root_ / "Audio" / "late.txt").string());
+
+    // New search paths start afresh.
+    files_->setSearchPaths({"Midi"});
+    EXPECT_EQ(files_->fullPathForFilename("late.txt"), "");
+    EXPECT_FALSE(files_->isFileExist("song.mid"));
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "WidgetFixture.h"
 #include "engine/platform/DataCodec.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/scene/ParticleCache.h"
 
 namespace {
 
@@ -154,6 +156,76 @@ TEST_F(ParticleSystemTest, SameSeedReplaysTheSameParticles) {
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(run(7), first);
     EXPECT_NE(run(8), first);
+}
+
+TEST_F(ParticleSystemTest, AListIsParsedOnceUntilFileUtilsSeesItChange) {
+    writeOpaquePicture("dot.png", 4, 4);
+    const std::string list = burst();
+    ParticleSystem* first = ParticleSystem::create(list);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getTotalParticles(), 10);
+    EXPECT_EQ(ParticleCache::getInstance()->getListCount(), 1u);
+
+    // Rewritten behind the engine's back: the parsed list still stands.
+    std::ofstream(list) << "<plist><dict><key>maxParticles</key><integer>3</integer>"
+                           "<key>textureFileName</key><string>widget-dot.png</string></dict></plist>";
+    ParticleSystem* again = ParticleSystem::create(list);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getTotalParticles(), 10);
+    EXPECT_FLOAT_EQ(again->getSpeed(), 100.f);
+    EXPECT_EQ(again->getTexture(), first->getTexture());
+    EXPECT_EQ(ParticleCache::getInstance()->getListCount(), 1u);
+
+    // Once FileUtils forgets its lookups, the list is read again.
+    FileUtils::getInstance()->purgeCachedEntries();
+    ParticleSystem* reread = ParticleSystem::create(list);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->getTotalParticles(), 3);
+    EXPECT_FLOAT_EQ(reread->getSpeed(), 0.f);
+    // A write through FileUtils is seen at once.
+    burst();
+    ParticleSystem* rewritten = ParticleSystem::create(list);
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_EQ(rewritten->getTotalParticles(), 10);
+
+    ParticleCache::getInstance()->purge();
+    EXPECT_EQ(ParticleCache::getInstance()->getListCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, ColoursRoundHalfAwayFromZero) {
+    writeOpaquePicture("dot.png", 4, 4);
+    // The same colour at the start and the end: red 1, green 0.5, blue 0.2, alpha 0.5.
+    std::string keys;
+    for (const std::string which : {"start", "finish"}) {
+        keys += "<key>" + which + "ColorRed</key><real>1</real><key>" + which + "ColorGreen</key><real>0.5</real>" +
+                "<key>" + which + "ColorBlue</key><real>0.2</real><key>" + which +
+                "ColorAlpha</key><real>0.5</real>";
+    }
+    const std::string list = writeText("halves.plist", "<plist><dict><key>duration</key><real>-1</real>"
+                                                       "<key>maxParticles</key><integer>4</integer>"
+                                                       "<key>emissionRate</key><real>100</real>"
+                                                       "<key>particleLifespan</key><real>5</real>"
+                                                       "<key>startParticleSize</key><real>4</real>" +
+                                                           keys +
+                                                           "<key>textureFileName</key><string>widget-dot.png</string>"
+                                                           "</dict></plist>");
+    Scene* scene = runScene();
+    ParticleSystem* system = ParticleSystem::create(list);
+    ASSERT_NE(system, nullptr);
+    scene->addChild(system);
+    frames(5);
+    ASSERT_GT(system->getParticleCount(), 0);
+    auto drawnColour = [&] {
+        RecordingRenderer recorder;
+        drawFrame(recorder);
+        for (const auto& call : recorder.calls)
+            if (call.kind == RecordingRenderer::Kind::TRIANGLES) return call.vertices.at(0).color;
+        ADD_FAILURE() << "no particles drawn";
+        return Color4B();
+    };
+    EXPECT_EQ(drawnColour(), Color4B(255, 128, 51, 128)) << "127.5 gives 128";
+    system->setOpacity(51);
+    EXPECT_EQ(drawnColour().a, 26) << "25.5 gives 26";
 }
 
 TEST_F(ParticleSystemTest, MalformedListsGiveNull) {

@@ -84,4 +84,23 @@ TEST(Random, ASeedReplaysTheSameColumnsOnEveryBuild) {
     EXPECT_EQ(spread.nextInt(5, 1), 5);
 }
 
+TEST(Random, ATestSeedStandsInForTheClockUntilCleared) {
+    Random::setTestSeed(20240601);
+    Random seeded(7);
+    seeded.seedWithTime();
+    Random expected(20240601);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(seeded.next(), expected.next());
+
+    Random::getInstance()->seed(5);
+    Random::getInstance()->seedWithTime();
+    Random again(20240601);
+    EXPECT_EQ(Random::getInstance()->next(), again.next()) << "the process-wide generator too";
+
+    Random::clearTestSeed();
+    Random clock(20240601);
+    clock.seedWithTime();
+    Random fixed(20240601);
+    EXPECT_NE(clock.next(), fixed.next()) << "the clock seeds again";
+}
+
 }  // namespace

@@ -114,6 +114,39 @@ TEST_F(TextureCacheTest, RemovalKeepsTexturesOthersStillHold) {
     EXPECT_EQ(Texture2D::liveCount(), before);
 }
 
+TEST_F(TextureCacheTest, APictureLoadedByNameIsFoundAgainWithoutTheFile) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* texture = cache->addImage("btn.png");
+    ASSERT_NE(texture, nullptr);
+    // Gone behind the engine's back: the name still gives the cached texture.
+    fs::remove(dir_ / "ui" / "btn.png");
+    EXPECT_EQ(cache->addImage("btn.png"), texture);
+
+    // Once the texture leaves the cache, the name is looked up again.
+    cache->removeTexture(texture);
+    engine::LogCapture capture;
+    EXPECT_EQ(cache->addImage("btn.png"), nullptr);
+    EXPECT_TRUE(capture.containsPart("btn.png"));
+
+    // A file written through FileUtils in front of the one found: the name is resolved anew.
+    Bytes png;
+    ASSERT_TRUE(Image::encodePNG(kPixels.data(), 12, 3, 1, png));
+    fs::create_directories(dir_ / "other");
+    files_->setSearchPaths({"ui", "other"});
+    ASSERT_TRUE(files_->writeDataToFile(png, (dir_ / "other" / "btn.png").string()));
+    Texture2D* other = cache->addImage("btn.png");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->getPixelsHigh(), 1);
+    ASSERT_TRUE(files_->writeDataToFile(png, (dir_ / "ui" / "btn.png").string()));
+    Texture2D* ui = cache->addImage("btn.png");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_NE(ui, other) << "the name now finds ui/btn.png";
+    // And so do new search paths.
+    files_->setSearchPaths({"other"});
+    EXPECT_EQ(cache->addImage("btn.png"), other);
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+}
+
 TEST(Texture2DTest, AlphaLookupByPixelAndByPoint) {
     Texture2D* texture = Texture2D::createWithData(kPixels.data(), kPixels.size(), 3, 2);
     ASSERT_NE(texture, nullptr);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/AudioEngine.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
-#include "game/TileRandom.h"
 #include "midi/MidiFile.h"
 #include "piano/BlePianoConnector.h"
 #include "piano/BlePianoConnectorImpHeadless.h"
@@ -63,7 +63,7 @@ void GameTest::SetUp() {
     piano()->connected = false;
     piano()->calls.clear();
     GameHost::setInstance(&host);
-    TileRandom::setFixedSeed(20240601);
+    engine::Random::setTestSeed(20240601);
     engine::AutoreleasePool::getInstance()->drain();
     engine::TextureCache::destroyInstance();
     baseline = engine::Ref::liveCount();
@@ -79,7 +79,7 @@ void GameTest::TearDown() {
     engine::TextureCache::destroyInstance();
     EXPECT_EQ(engine::Ref::liveCount(), baseline) << "engine objects outlived the game";
     GameHost::setInstance(nullptr);
-    TileRandom::clearFixedSeed();
+    engine::Random::clearTestSeed();
     BlePianoConnector::getInstance(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "engine/scene/LabelAtlas.h"
@@ -64,6 +65,27 @@ TEST_F(SpeedModeTest, TheBoardScrollsOnItsOwnFasterAndFaster) {
     EXPECT_NEAR(at2, expected(2.0), 0.5);
     // The second second covers more ground than the first.
     EXPECT_LT(at2 - expected(1.0), expected(1.0));
+}
+
+TEST_F(SpeedModeTest, ARetiredRowMovesWithTheBoardUntilTheWindowNoLongerShowsIt) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    std::vector<ViduvSprite*> row(game->getBricks().begin(), game->getBricks().begin() + 4);
+    for (ViduvSprite* tile : row) tile->retain();  // to look at them once they are gone
+    playNext();  // the start tile: its row retires
+    for (ViduvSprite* tile : row) EXPECT_EQ(game->getBricks().getIndex(tile), -1);
+    seconds(1.5);
+    for (ViduvSprite* tile : row) {
+        EXPECT_EQ(tile->getParent(), game->getViduvLayer()) << "still in the window";
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->getOpacity(), 255) << "no fade before 10 s";
+    }
+    seconds(1.0);  // the scroll has carried the row below the window
+    for (ViduvSprite* tile : row) {
+        EXPECT_EQ(tile->getParent(), nullptr) << "clipped away for good, so gone";
+        EXPECT_EQ(tile->getNumberOfRunningActions(), 0u);
+    }
+    EXPECT_EQ(game->getGameState(), GameScene::kPlaying);
+    for (ViduvSprite* tile : row) tile->release();
 }
 
 TEST_F(SpeedModeTest, ARowPassingTheBottomLineLoses) {
