@@ -41,7 +41,10 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-bench: build
+# The comparison reader is installed before configuring, so its benchmark is built.
+bench:
+	bash scripts/install-bench-deps.sh
+	$(MAKE) build
 	bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
 clean:
