@@ -3,7 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 shopt -s nullglob
-for b in "$build"/bench/*; do
+for b in "$build"/bench/*_bench; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   VIDUV_WRITABLE_DIR="$build/bench-writable" "$b"
