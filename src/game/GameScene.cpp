@@ -33,6 +33,7 @@ namespace {
 constexpr float kBoxWidth = 644.f;
 constexpr float kStageMargin = 158.f;  // the visible height left for the box: vh - 158
 constexpr float kBoxBottom = 55.f;
+constexpr const char* kBackgroundPicture = "pic_play_bg.png";
 constexpr const char* kStatusAtlas = "pic_number_0.png";
 constexpr int kStatusCellWidth = 42;
 constexpr int kStatusCellHeight = 58;
@@ -90,14 +91,15 @@ bool GameScene::init() {
     stageLayer = engine::Layer::create();
     if (!viduvLayer || !stageLayer) return false;
 
-    engine::Sprite* background = engine::Sprite::create("pic_play_bg.png");
-    if (!background) return false;
-    {
+    // Only a broken package lacks the background; the game plays without it.
+    if (engine::Sprite* background = engine::Sprite::create(kBackgroundPicture)) {
         const Size s = background->getContentSize();
         background->setScale(std::max(vw / s.width, vh / s.height));
         background->setAnchorPoint(Vec2(0.5f, 1.f));
         background->setPosition(ox + vw * 0.5f, oy + vh);
         addChild(background, kZBackground);
+    } else {
+        engine::log("GameScene: the background picture \"%s\" is missing; playing without it", kBackgroundPicture);
     }
 
     engine::Sprite* box = engine::Sprite::create("pic_play_box_background.png");
@@ -304,18 +306,8 @@ void GameScene::stopTimer() {
     if (scoreLayer) addChild(scoreLayer, kZResult);
 }
 
-std::string GameScene::formatScore(int n) {
-    const std::string digits = std::to_string(n);
-    const std::size_t length = digits.size();
-    std::string text;
-    text.reserve(length + length / 3);
-    for (std::size_t i = 0; i < length; ++i) {
-        // A separator before positions length - 3, length - 6, ... above 0.
-        if (i > 0 && (length - i) % 3 == 0) text.push_back('.');
-        text.push_back(digits[i]);
-    }
-    return text;
-}
+// The game and its result layer show a score the same way.
+std::string GameScene::formatScore(int n) { return ScoreLayer::formatScore(n); }
 
 void GameScene::onRestartButton() {
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();

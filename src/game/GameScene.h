@@ -68,8 +68,8 @@ public:
     // The speed-mode scroll of the board layer.
     static constexpr int kTagScroll = 1000;
 
-    static constexpr float kRowHeight = 130.f;
-    static constexpr float kColumnWidth = 134.f;
+    static constexpr float kRowHeight = ViduvSprite::kCellHeight;
+    static constexpr float kColumnWidth = ViduvSprite::kCellWidth;
     static constexpr int kKeyCount = 24;
     static constexpr float kStartTileUnset = -9999.f;
     // Speed mode adds rows while fewer tiles than this are in play.

@@ -1,5 +1,6 @@
 #include "game/ViduvSprite.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 
 namespace {
@@ -16,14 +17,21 @@ const char* ViduvSprite::pictureOf(int color) {
 }
 
 ViduvSprite* ViduvSprite::create(int row, int col, int color) {
+    if (color < 0 || color >= kColorCount) return nullptr;
     auto* tile = new ViduvSprite();
     tile->setScale(kScale);
     tile->row_ = row;
     tile->col_ = col;
     tile->color_ = color;
-    if (color < 0 || color >= kColorCount || !tile->initWithFile(kPictures[color])) {
-        delete tile;
-        return nullptr;
+    if (!tile->initWithFile(kPictures[color])) {
+        // Rows are four tiles wide and the board indexes them so: a tile
+        // without its picture still takes its cell, blank but playable.
+        engine::log("ViduvSprite: the tile picture \"%s\" is missing; the tile is blank", kPictures[color]);
+        if (!tile->init()) {
+            delete tile;
+            return nullptr;
+        }
+        tile->setContentSize(engine::Size(kCellWidth / kScale, kCellHeight / kScale));
     }
     tile->autorelease();
     return tile;

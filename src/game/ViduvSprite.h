@@ -12,9 +12,13 @@ class ViduvSprite : public engine::Sprite {
 public:
     static constexpr float kScale = 0.792f;
     static constexpr int kColorCount = 9;
+    // A board cell, in points of the tile's parent.
+    static constexpr float kCellWidth = 134.f;
+    static constexpr float kCellHeight = 130.f;
 
-    // Autoreleased, or null when the color's picture cannot be loaded (or the
-    // color is outside 0 to 8).
+    // Autoreleased, or null for a color outside 0 to 8. A tile whose picture
+    // cannot be loaded is blank (no texture) and still fills a cell, so that
+    // a broken package leaves the board playable.
     static ViduvSprite* create(int row, int col, int color);
     // The picture of a color, "" outside 0 to 8.
     static const char* pictureOf(int color);

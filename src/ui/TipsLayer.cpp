@@ -33,6 +33,8 @@ constexpr const char* kFont = "Arial";
 const Color3B kButtonColor{251, 136, 0};
 const Color4B kLineColor{203, 207, 211, 255};
 constexpr float kToastSeconds = 4.0f;
+constexpr const char* kPanelPicture = "bg_course_ipad.png";
+const Color4B kPlainPanelColor{255, 255, 255, 255};
 
 }  // namespace
 
@@ -140,13 +142,25 @@ void TipsLayer::showDialog(const char* title, const char* message, const std::ve
     engine::log("detail height = %f detailLabel->getContentSize().height %f", H - 2 * B - L, T);
 
     engine::Scale9Sprite* panel =
-        engine::Scale9Sprite::create("bg_course_ipad.png", Rect(0, 0, 46, 62), Rect(20, 20, 6, 6));
-    if (!panel) {
-        engine::log("TipsLayer: the panel picture \"bg_course_ipad.png\" is missing");
-        return;
+        engine::Scale9Sprite::create(kPanelPicture, Rect(0, 0, 46, 62), Rect(20, 20, 6, 6));
+    const bool plainPanel = panel == nullptr;
+    if (plainPanel) {
+        // The dialog is modal, so it must still offer its buttons: the same
+        // layout on a plain white panel.
+        engine::log("TipsLayer: the panel picture \"%s\" is missing; the dialog is shown on a plain panel",
+                    kPanelPicture);
+        panel = engine::Scale9Sprite::create();
+        if (!panel) {
+            touchListener_->setSwallowTouches(false);  // never a modal without buttons
+            return;
+        }
     }
     panel->setPreferredSize(Size(W, H + extra));
     panel->setContentSize(Size(W, H + extra));
+    if (plainPanel) {
+        if (engine::LayerColor* plain = engine::LayerColor::create(kPlainPanelColor, W, H + extra))
+            panel->addChild(plain, -1);
+    }
     panel->setPosition(centre);
     addChild(panel);
     panel_ = panel;

@@ -55,7 +55,8 @@ public:
     void autoRemove(float dt);
 
     const Metrics& getMetrics() const { return metrics_; }
-    // The panel (a nine-slice sprite) once a dialog with buttons is shown, else null.
+    // The panel (a nine-slice sprite) once a dialog with buttons is shown, else
+    // null. Without its picture the panel is plain white, with the same layout.
     engine::Node* getPanel() const { return panel_; }
     engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener_; }
 

@@ -14,12 +14,20 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "ui/TipsLayer.h"
 
 namespace {
 
 using engine::Vec2;
+
+// The texts of every label under a node, in tree order.
+void collectLabels(const engine::Node* node, std::vector<std::string>& out) {
+    if (const auto* label = dynamic_cast<const engine::Label*>(node)) out.push_back(label->getString());
+    for (const engine::Node* child : node->getChildren()) collectLabels(child, out);
+}
 
 struct Choices : TipsLayerDelegate {
     std::vector<std::pair<int, int>> calls;
@@ -173,6 +181,41 @@ TEST_F(TipsLayerTest, ThreeButtonsEachReportTheirOwnIndex) {
         tap(inPanel(tips, m.panelWidth * 0.5f, static_cast<float>(button) * (m.buttonBandHeight + L) + m.buttonBandHeight * 0.5f));
     }
     EXPECT_EQ(choices.calls, (std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 5}}));
+}
+
+// A broken package without the panel picture: the dialog keeps its texts and
+// its button on a plain panel, so the player can still close it.
+TEST_F(TipsLayerTest, WithoutThePanelPictureTheDialogCanStillBeClosed) {
+    engine::FileUtils::getInstance()->setSearchPaths({"res/NoSuchFolder"});
+    ASSERT_TRUE(engine::FileUtils::getInstance()->fullPathForFilename("bg_course_ipad.png").empty());
+    engine::LogCapture logs;
+    engine::Scene* scene = runScene();
+    Choices choices;
+    TipsLayer* tips = TipsLayer::create();
+    tips->setDelegate(&choices);
+    tips->showTips("提示", "设备不支持蓝牙4.0", "确定", nullptr);
+    scene->addChild(tips, 4000, 4000);
+    EXPECT_TRUE(logs.containsPart("\"bg_course_ipad.png\" is missing"));
+
+    ASSERT_NE(tips->getPanel(), nullptr);
+    EXPECT_NEAR(tips->getPanel()->getContentSize().width, 313.f, 0.01f);
+    EXPECT_NEAR(tips->getPanel()->getContentSize().height, 210.f, 0.01f);
+    std::vector<std::string> texts;
+    collectLabels(tips->getPanel(), texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"提示", "设备不支持蓝牙4.0", "确定"}));
+    // A white backdrop under the texts, the size of the panel.
+    const engine::Node* backdrop = dynamic_cast<engine::LayerColor*>(tips->getPanel()->getChildren().front());
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->getContentSize().equals(tips->getPanel()->getContentSize()));
+
+    const TipsLayer::Metrics& m = tips->getMetrics();
+    tap(Vec2(20, 20));
+    EXPECT_EQ(touchesBeneath, 0) << "still modal";
+    tap(inPanel(tips, m.panelWidth * 0.5f, m.buttonBandHeight * 0.5f));
+    EXPECT_EQ(choices.calls, (std::vector<std::pair<int, int>>{{0, 4000}}));
+    EXPECT_EQ(scene->getChildByTag(4000), nullptr);
+    tap(Vec2(20, 20));
+    EXPECT_EQ(touchesBeneath, 1);
 }
 
 TEST_F(TipsLayerTest, WithoutButtonsTheTitleIsAToastForFourSeconds) {
