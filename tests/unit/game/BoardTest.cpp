@@ -52,7 +52,7 @@ TEST_F(BoardTest, TheSetUpBoardHasAStartRowAndFourRowsOfTargetsAndDecoys) {
         for (int c = 0; c < 4; ++c) {
             const ViduvSprite* tile = bricks[static_cast<std::size_t>(row * 4 + c)];
             EXPECT_EQ(tile->getParent(), game->getViduvLayer());
-            EXPECT_EQ(tile->getLocalZOrder(), GameScene::kZTile);
+            EXPECT_EQ(tile->getLocalZOrder(), 5);
             EXPECT_FLOAT_EQ(tile->getPositionX(), 384.f - 268.f + 134.f * c + 67.f);
             EXPECT_FLOAT_EQ(tile->getPositionY(), 188.f + 130.f * row);
             if (tile->getColor() >= 5) {
@@ -111,6 +111,60 @@ TEST_F(BoardTest, ASongShorterThanTheBoardStartsOverAtItsFirstNote) {
     EXPECT_EQ(tips[3], tips[0]);
     EXPECT_EQ(tips[4], tips[1]);
     EXPECT_NE(tips[2], tips[0]);
+}
+
+// A broken package without the plain cat (a decoy in every row) and the
+// background: the rows keep four tiles, blank ones where the picture is
+// missing, and the whole song plays.
+TEST_F(BoardTest, MissingPicturesLeaveBlankTilesAndAPlayableGame) {
+    songOf({60, 62, 64, 65, 67, 69});
+    hidePictures({"pic_cat_0.png", "pic_play_bg.png"});
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(logs.containsPart("\"pic_cat_0.png\" is missing"));
+    EXPECT_TRUE(logs.containsPart("\"pic_play_bg.png\" is missing"));
+    const auto& bricks = game->getBricks();
+    ASSERT_EQ(bricks.size(), 20u);
+    int blank = 0;
+    for (std::size_t i = 0; i < bricks.size(); ++i) {
+        const ViduvSprite* tile = bricks[i];
+        EXPECT_EQ(tile->getParent(), game->getViduvLayer());
+        EXPECT_EQ(tile->getCol(), static_cast<int>(i % 4)) << i;
+        EXPECT_FLOAT_EQ(tile->getPositionX(), 384.f - 268.f + 134.f * static_cast<float>(i % 4) + 67.f);
+        if (tile->getColor() != 0) continue;
+        ++blank;
+        EXPECT_EQ(tile->getTexture(), nullptr);
+        // The cell it stands in, so that it is still touched where it stands.
+        EXPECT_NEAR(tile->getBoundingBox().size.width, 134.f, 0.01f);
+        EXPECT_NEAR(tile->getBoundingBox().size.height, 130.f, 0.01f);
+    }
+    EXPECT_GE(blank, 5) << "every row has a plain cat";
+
+    while (game->getGameState() != GameScene::kOver && played().size() < 10) {
+        ASSERT_NE(lowestTarget(), nullptr);
+        tapTile(lowestTarget());
+        frames(8);
+    }
+    EXPECT_EQ(played().size(), 6u);
+    EXPECT_TRUE(game->isCompleted());
+    EXPECT_NE(game->getScoreLayer(), nullptr);
+}
+
+TEST_F(BoardTest, ABlankDecoyStillLosesTheGame) {
+    songOf({60, 62, 64, 65, 67, 69});
+    hidePictures({"pic_cat_0.png"});
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    tapTile(lowestTarget());
+    frames(8);
+    ViduvSprite* blank = nullptr;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (game->getBricks()[i]->getColor() == 0) blank = game->getBricks()[i];
+    ASSERT_NE(blank, nullptr);
+    tapTile(blank);
+    EXPECT_EQ(blank->getColor(), 4);
+    EXPECT_NE(blank->getTexture(), nullptr) << "a lost cat has its own picture";
+    EXPECT_EQ(played().back(), "error.mp3");
+    EXPECT_TRUE(game->isTouchLocked());
 }
 
 }  // namespace

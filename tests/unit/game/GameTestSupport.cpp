@@ -1,5 +1,6 @@
 #include "GameTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,30 @@ std::vector<std::string> GameTest::pianoCalls() const {
     for (const std::string& call : piano()->calls)
         if (call != "isConnected") out.push_back(call);
     return out;
+}
+
+void GameTest::hidePictures(const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    const fs::path root = assetsDir();
+    std::vector<std::string> paths{fixtureDir};
+    for (const char* folder : kFolders) {
+        const fs::path source = root / folder;
+        bool holds = false;
+        for (const std::string& name : names) holds = holds || fs::exists(source / name);
+        if (!holds) {
+            paths.emplace_back(folder);
+            continue;
+        }
+        const fs::path copy = fs::path(fixtureDir) / "hidden" / folder;
+        fs::create_directories(copy);
+        for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                fs::create_symlink(fs::absolute(entry.path()), copy / name);
+        }
+        paths.push_back(copy.string());
+    }
+    engine::FileUtils::getInstance()->setSearchPaths(paths);
 }
 
 void GameTest::writeFixtureSong(int song, const std::vector<FixtureNote>& notes) {

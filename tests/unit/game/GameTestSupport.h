@@ -79,6 +79,11 @@ protected:
     // The piano's commands other than the isConnected queries.
     std::vector<std::string> pianoCalls() const;
 
+    // A broken package: from now on the named pictures are found nowhere.
+    // Each resource folder that holds one is searched through a copy (links)
+    // without it. Call before startGame.
+    void hidePictures(const std::vector<std::string>& names);
+
     // Writes a one-track format-0 song into the writable directory under the
     // catalogue file name of `song`, where the loader finds it first.
     void writeFixtureSong(int song, const std::vector<FixtureNote>& notes);

@@ -19,7 +19,7 @@ class KeyStripTest : public gametest::GameTest {
 protected:
     engine::Sprite* key(int tag) { return dynamic_cast<engine::Sprite*>(game()->getKeyLayer()->getChildByTag(tag)); }
     engine::Sprite* marker(int tag) {
-        return dynamic_cast<engine::Sprite*>(key(tag)->getChildByTag(GameScene::kTagKeyMarker));
+        return dynamic_cast<engine::Sprite*>(key(tag)->getChildByTag(3000));
     }
     std::vector<std::string> labelsOf(int tag) {
         std::vector<std::string> out;
@@ -86,7 +86,7 @@ TEST_F(KeyStripTest, TheFirstNoteIsLitAndTheSecondMarkedOnTheStripAndThePiano) {
     EXPECT_EQ(game->getNextKey(), key(1));
     ASSERT_NE(marker(1), nullptr);
     EXPECT_EQ(marker(1)->getTexture(), picture("pic_qinjianhei_tishi_2.png"));
-    EXPECT_EQ(marker(1)->getLocalZOrder(), GameScene::kZKeyMarker);
+    EXPECT_EQ(marker(1)->getLocalZOrder(), 3000);
     // Every light switches all of the piano's lights off first; only the current key is lit there.
     EXPECT_EQ(pianoCalls(), (std::vector<std::string>{"writeAllLightOn 0", "writeLightOn 13 1"}));
 

@@ -5,6 +5,7 @@
 
 #include "GameTestSupport.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "piano/BlePianoConnector.h"
 #include "piano/BlePianoConnectorImpHeadless.h"
@@ -107,12 +108,15 @@ TEST_F(PianoPlayTest, InSpeedModeAWrongKeyLosesEvenBeforeTheStartTile) {
 
 TEST_F(PianoPlayTest, SpeedModeByPiano) {
     GameScene* game = startGame(GameScene::kModeSpeed, 0);
-    for (int i = 0; i < 8; ++i) {
-        pianoKey(litKeyCommand());
+    pianoKey(litKeyCommand());
+    EXPECT_EQ(game->getStatusLabel()->getString(), "100");
+    EXPECT_NE(game->getStartTileY(), -9999.f) << "the key played the start tile";
+    for (int i = 1; i < 8; ++i) {
         frames(2);
+        pianoKey(litKeyCommand());
     }
     EXPECT_EQ(game->getScore(), 800);
-    EXPECT_EQ(game->getStatusLabel() != nullptr, true);
+    EXPECT_EQ(game->getStatusLabel()->getString(), "800");
     EXPECT_EQ(played().size(), 8u);
     EXPECT_EQ(played()[6], "piano_60.mp3");
 }
@@ -141,12 +145,12 @@ TEST_F(PianoPlayTest, LinkEventsSetTheToggleAndANoBleErrorShowsTheTip) {
     piano()->connected = false;
     BlePianoConnector::getInstance()->pianoDisconnected(BLE_PIANO_ERROR_NONE);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
-    EXPECT_EQ(game->getChildByTag(GameScene::kTagTips), nullptr);
+    EXPECT_EQ(game->getChildByTag(4000), nullptr);
 
     BlePianoConnector::getInstance()->pianoDisconnected(BLE_PIANO_ERROR_NO_BLE);
-    auto* tips = dynamic_cast<TipsLayer*>(game->getChildByTag(GameScene::kTagTips));
+    auto* tips = dynamic_cast<TipsLayer*>(game->getChildByTag(4000));
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(tips->getLocalZOrder(), GameScene::kZTips);
+    EXPECT_EQ(tips->getLocalZOrder(), 4000);
     EXPECT_EQ(tips->getDelegate(), nullptr);
     std::vector<std::string> texts;
     collectLabels(tips, texts);

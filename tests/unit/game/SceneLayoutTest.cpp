@@ -33,22 +33,22 @@ protected:
 TEST_F(SceneLayoutTest, ATabletScreenHasEveryPieceInItsPlace) {
     GameScene* game = startGame(GameScene::kModeClassic, 0, false);
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(withPicture(game, "pic_play_bg.png", GameScene::kZBackground).size(), 1u);
-    EXPECT_EQ(withPicture(game, "pic_play_tree.png", GameScene::kZForeground).size(), 1u);
+    EXPECT_EQ(withPicture(game, "pic_play_bg.png", 0).size(), 1u);
+    EXPECT_EQ(withPicture(game, "pic_play_tree.png", 2000).size(), 1u);
 
     engine::Layer* stage = game->getStageLayer();
     EXPECT_EQ(stage->getParent(), game);
-    EXPECT_EQ(stage->getLocalZOrder(), GameScene::kZStage);
+    EXPECT_EQ(stage->getLocalZOrder(), 60);
     // min(768 / 644, (1024 - 158) / 760)
     EXPECT_NEAR(stage->getScale(), 866.f / 760.f, 1e-4);
     EXPECT_NEAR(stage->getPositionY(), 1024.f * (866.f / 760.f - 1.f) * 0.5f, 1e-3);
-    EXPECT_EQ(withPicture(stage, "pic_play_box_background.png", GameScene::kZBox).size(), 1u);
-    EXPECT_EQ(withPicture(stage, "bg_2.png", GameScene::kZSidePiece).size(), 2u);
+    EXPECT_EQ(withPicture(stage, "pic_play_box_background.png", 0).size(), 1u);
+    EXPECT_EQ(withPicture(stage, "bg_2.png", 30).size(), 2u);
     EXPECT_EQ(game->getBoardWindow()->getParent(), stage);
-    EXPECT_EQ(game->getBoardWindow()->getLocalZOrder(), GameScene::kZBoardWindow);
+    EXPECT_EQ(game->getBoardWindow()->getLocalZOrder(), 60);
     EXPECT_EQ(game->getViduvLayer()->getParent(), game->getBoardWindow());
-    EXPECT_EQ(stage->getChildByTag(GameScene::kTagKeyStrip), game->getKeyLayer());
-    EXPECT_EQ(game->getKeyLayer()->getLocalZOrder(), GameScene::kZKeyStrip);
+    EXPECT_EQ(stage->getChildByTag(200), game->getKeyLayer());
+    EXPECT_EQ(game->getKeyLayer()->getLocalZOrder(), 200);
 
     // The box ends under the status digits; the board window shows rows 0 to 4.
     engine::Node* box = withPicture(stage, "pic_play_box_background.png", 0).front();
@@ -60,7 +60,7 @@ TEST_F(SceneLayoutTest, ATabletScreenHasEveryPieceInItsPlace) {
 
     engine::LabelAtlas* status = game->getStatusLabel();
     EXPECT_EQ(status->getString(), "0/00");
-    EXPECT_EQ(status->getLocalZOrder(), GameScene::kZStatus);
+    EXPECT_EQ(status->getLocalZOrder(), 3);
     EXPECT_TRUE(status->getPosition().equals(Vec2(12, 1024 - 56)));
     EXPECT_TRUE(status->getAnchorPoint().equals(Vec2(0, 0.5f)));
 
@@ -69,7 +69,7 @@ TEST_F(SceneLayoutTest, ATabletScreenHasEveryPieceInItsPlace) {
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_TRUE(toggle->getPosition().equals(Vec2(768 - 12, 1024 - 20)));
     EXPECT_TRUE(toggle->getAnchorPoint().equals(Vec2(1, 1)));
-    EXPECT_EQ(toggle->getParent()->getLocalZOrder(), GameScene::kZToggleMenu);
+    EXPECT_EQ(toggle->getParent()->getLocalZOrder(), 50);
 
     EXPECT_EQ(BlePianoConnector::getInstance()->getDelegate(), static_cast<BlePianoConnectorDelegate*>(game));
     EXPECT_EQ(game->getGameState(), GameScene::kReady);
@@ -79,7 +79,7 @@ TEST_F(SceneLayoutTest, ANarrowScreenHasNoSidePiecesAndScalesByItsWidth) {
     setScreen(600, 1024);
     GameScene* game = startGame(GameScene::kModeSpeed, 0, true);
     EXPECT_NEAR(game->getStageLayer()->getScale(), 600.f / 644.f, 1e-5);
-    EXPECT_TRUE(withPicture(game->getStageLayer(), "bg_2.png", GameScene::kZSidePiece).empty());
+    EXPECT_TRUE(withPicture(game->getStageLayer(), "bg_2.png", 30).empty());
     EXPECT_EQ(game->getStatusLabel()->getString(), "0");
     EXPECT_FALSE(game->getConnectToggle()->isVisible());
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "GameTestSupport.h"
@@ -26,6 +28,16 @@ protected:
         ASSERT_NE(target, nullptr);
         tapTile(target);
     }
+    // The log lines that are one number alone ("%f").
+    std::vector<double> loggedHeights() const {
+        std::vector<double> out;
+        for (const std::string& line : logs.lines()) {
+            char* end = nullptr;
+            const double value = std::strtod(line.c_str(), &end);
+            if (!line.empty() && end == line.c_str() + line.size()) out.push_back(value);
+        }
+        return out;
+    }
 };
 
 TEST_F(SpeedModeTest, ScoresAHundredANoteAndStartsTheMelodyOver) {
@@ -33,7 +45,7 @@ TEST_F(SpeedModeTest, ScoresAHundredANoteAndStartsTheMelodyOver) {
     EXPECT_EQ(game->getStatusLabel()->getString(), "0");
     playNext();
     EXPECT_EQ(game->getStatusLabel()->getString(), "100");
-    EXPECT_NE(game->getStartTileY(), GameScene::kStartTileUnset);
+    EXPECT_NE(game->getStartTileY(), -9999.f);
     EXPECT_FLOAT_EQ(game->getFadeBase(), 0.5f * 0.995f);
     for (int i = 0; i < 8; ++i) {
         frames(1);
@@ -50,6 +62,22 @@ TEST_F(SpeedModeTest, ScoresAHundredANoteAndStartsTheMelodyOver) {
         const int color = game->getBricks()[i]->getColor();
         EXPECT_TRUE(color == 0 || color == 6) << color;
     }
+}
+
+// The game's label counts in plain digits after the start tile; the result
+// layer groups the thousands.
+TEST_F(SpeedModeTest, TenNotesShowAThousandAndTheResultGroupsIt) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    for (int i = 0; i < 10; ++i) {
+        playNext();
+        frames(1);
+    }
+    EXPECT_EQ(game->getStatusLabel()->getString(), "1000");
+    tapTile(lowestDecoy());
+    frames(13);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    ASSERT_NE(game->getScoreLayer()->getScoreLabel(), nullptr);
+    EXPECT_EQ(game->getScoreLayer()->getScoreLabel()->getString(), "1.000");
 }
 
 TEST_F(SpeedModeTest, TheBoardScrollsOnItsOwnFasterAndFaster) {
@@ -107,7 +135,14 @@ TEST_F(SpeedModeTest, ARowPassingTheBottomLineLoses) {
     EXPECT_EQ(lowest->getColor(), game->getBricks()[0]->getColor());
     EXPECT_EQ(game->getGameState(), GameScene::kOver);
     EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_2"), 100);
-    EXPECT_TRUE(logs.containsPart("."));
+    ASSERT_NE(game->getScoreLayer()->getScoreLabel(), nullptr);
+    EXPECT_EQ(game->getScoreLayer()->getScoreLabel()->getString(), "100");
+    // Every frame logs the lowest row's height on the stage; the game is lost
+    // on the first frame that finds it under the line.
+    const std::vector<double> heights = loggedHeights();
+    ASSERT_GE(heights.size(), 2u);
+    EXPECT_LT(heights.back(), 62.0);
+    for (std::size_t i = 0; i + 1 < heights.size(); ++i) EXPECT_GE(heights[i], 62.0) << "frame " << i;
 }
 
 TEST_F(SpeedModeTest, OnlyTheLowestRowIsTestedAndAWrongTileStopsEverything) {

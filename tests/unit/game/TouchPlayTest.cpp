@@ -29,6 +29,11 @@ protected:
         tapTile(target);
         frames(settleFrames);
     }
+    static std::size_t nodesUnder(const engine::Node* node) {
+        std::size_t count = 1;
+        for (const engine::Node* child : node->getChildren()) count += nodesUnder(child);
+        return count;
+    }
     std::vector<int> colorsOfLowestRow() const {
         std::vector<int> out;
         for (std::size_t i = 0; i < 4; ++i) out.push_back(game()->getBricks()[i]->getColor());
@@ -61,11 +66,37 @@ TEST_F(TouchPlayTest, APerfectGameSoundsEveryNoteMovesTheBoardAndKeepsTheTime) {
     EXPECT_EQ(game->getPlayIndex(), 5);
     ScoreLayer* result = game->getScoreLayer();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->getLocalZOrder(), GameScene::kZResult);
+    EXPECT_EQ(result->getLocalZOrder(), 600);
     // Five seconds of the clock ran between the first and the last note, not ten.
     EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_0"), 5);
     EXPECT_EQ(result->getBest(), 5);
     EXPECT_EQ(pianoCalls().back(), "writeAllLightOn 0");
+}
+
+// Every note retires the lowest row; once the board has carried it out of the
+// window its tiles, tips and marks leave the tree, so a long song does not
+// pile up nodes.
+TEST_F(TouchPlayTest, RetiredRowsLeaveTheBoardAndTheTreeStaysTheSameSize) {
+    writeFixtureSong(0, std::vector<FixtureNote>(30, FixtureNote{60}));
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    std::vector<ViduvSprite*> firstRow(game->getBricks().begin(), game->getBricks().begin() + 4);
+    for (ViduvSprite* tile : firstRow) tile->retain();  // to look at them once they are gone
+
+    playNext(8);
+    for (ViduvSprite* tile : firstRow) {
+        EXPECT_EQ(game->getBricks().getIndex(tile), -1);
+        EXPECT_EQ(tile->getParent(), nullptr);
+        EXPECT_EQ(tile->getNumberOfRunningActions(), 0u);
+    }
+    std::size_t nodesAtTen = 0;
+    for (int note = 1; note < 25; ++note) {
+        playNext(8);
+        ASSERT_EQ(game->getBricks().size(), 20u) << note;
+        if (note == 10) nodesAtTen = nodesUnder(game);
+    }
+    EXPECT_EQ(nodesUnder(game), nodesAtTen);
+    EXPECT_EQ(game->getPlayIndex(), 25);
+    for (ViduvSprite* tile : firstRow) tile->release();
 }
 
 TEST_F(TouchPlayTest, TheStatusShowsMinutesAndSeconds) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "PianoJournal.h"
 #include "piano/BlePianoConnectorImpHeadless.h"
 
@@ -18,28 +21,59 @@ BlePianoConnectorImpHeadless& platform() {
     return *imp;
 }
 
+// The connector lives for the whole process: every test starts from a
+// connector without a delegate over a platform that has recorded nothing and
+// reports no piano, whatever ran before it.
 class ConnectorTest : public ::testing::Test {
 protected:
-    void TearDown() override { BlePianoConnector::getInstance(nullptr); }
+    void SetUp() override {
+        BlePianoConnector::getInstance(nullptr);
+        resetPlatform();
+    }
+    void TearDown() override {
+        BlePianoConnector::getInstance(nullptr);
+        resetPlatform();
+    }
+    static void resetPlatform() {
+        BlePianoConnectorImpHeadless& imp = platform();
+        imp.connected = false;
+        imp.waterflowLightOnTime = 0.0f;
+        imp.totalKeyNum = 0;
+        imp.calls.clear();
+    }
 };
 
-// Must run first: the connector does not exist before anyone asks for it.
-TEST_F(ConnectorTest, ConnectorAskedForWithoutDelegateOnlyPostsNotifications) {
-    ASSERT_EQ(BlePianoConnector::existingInstance(), nullptr) << "this test must run before any other";
-    ASSERT_EQ(BlePianoConnectorImpHeadless::instance(), nullptr);
-
+// The first use of the connector, in a process of its own (the test program
+// run again for this test alone), since in this one it may exist already.
+int firstUseFailures() {
+    int failures = 0;
+    auto check = [&failures](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    check(BlePianoConnector::existingInstance() == nullptr, "no connector before the first getInstance");
+    check(BlePianoConnectorImpHeadless::instance() == nullptr, "no platform before the first getInstance");
     BlePianoConnector* connector = BlePianoConnector::getInstance();
-    ASSERT_NE(connector, nullptr);
-    EXPECT_EQ(BlePianoConnector::existingInstance(), connector);
-    EXPECT_EQ(connector->getDelegate(), nullptr);
-    EXPECT_NE(BlePianoConnectorImpHeadless::instance(), nullptr) << "the platform is made with the connector";
-    EXPECT_EQ(BlePianoConnector::getInstance(), connector) << "one connector per process";
+    check(connector != nullptr, "getInstance() makes the connector");
+    check(BlePianoConnector::existingInstance() == connector, "existingInstance() finds it");
+    check(connector != nullptr && connector->getDelegate() == nullptr, "no delegate yet");
+    check(BlePianoConnectorImpHeadless::instance() != nullptr, "the platform is made with the connector");
+    check(BlePianoConnector::getInstance() == connector, "one connector per process");
+    if (connector != nullptr) {
+        PianoJournal journal;  // observes, but is not the delegate
+        connector->pianoConnected();
+        connector->pianoCommand(50, 0, 1);
+        connector->pianoDisconnected(BLE_PIANO_ERROR_NONE);
+        check(journal.joined() == "bleConnect, bleBlackDown, bleDisconnect", "events only post notifications");
+    }
+    return failures;
+}
 
-    PianoJournal journal;  // observes, but is not the delegate
-    connector->pianoConnected();
-    connector->pianoCommand(50, 0, 1);
-    connector->pianoDisconnected(BLE_PIANO_ERROR_NONE);
-    EXPECT_EQ(journal.joined(), "bleConnect, bleBlackDown, bleDisconnect");
+TEST(ConnectorFirstUseTest, ConnectorAskedForWithoutDelegateOnlyPostsNotifications) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(firstUseFailures()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConnectorTest, LinkEventsPostTheirNotificationBeforeCallingTheDelegate) {
@@ -115,7 +149,6 @@ TEST_F(ConnectorTest, ANewDelegateReplacesTheOldAndNullStopsDelegateCallsButNotN
 TEST_F(ConnectorTest, CommandsGoToThePlatformAndItsAnswersComeBackUnchanged) {
     BlePianoConnector* connector = BlePianoConnector::getInstance();
     BlePianoConnectorImpHeadless& imp = platform();
-    imp.calls.clear();
     imp.connected = true;
     imp.waterflowLightOnTime = 0.35f;
     imp.totalKeyNum = 61;
@@ -147,7 +180,6 @@ TEST_F(ConnectorTest, CommandsGoToThePlatformAndItsAnswersComeBackUnchanged) {
 TEST_F(ConnectorTest, WheelValuesAreLeftUntouched) {
     unsigned pitch = 11;
     unsigned mod = 22;
-    platform().calls.clear();
     BlePianoConnector::getInstance()->getWheelValue(pitch, mod);
     EXPECT_EQ(pitch, 11u);
     EXPECT_EQ(mod, 22u);
