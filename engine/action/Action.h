@@ -29,8 +29,9 @@ public:
     virtual void stop();
     // One frame of dt seconds.
     virtual void step(double dt);
-    // Applies the state at `progress`, 0 (start) to 1 (end); eased actions
-    // may pass values outside that range to their inner action.
+    // Applies the state at `progress`, 0 (start) to 1 (end). The engine's
+    // actions only ever pass values in that range, also to the actions they
+    // wrap or run in turn (ActionInterval::clampProgress).
     virtual void update(double progress);
 
     Node* getTarget() const { return target_; }

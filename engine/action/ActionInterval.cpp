@@ -20,7 +20,7 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(double dt) {
     elapsed_ += dt;
     double progress = 1.0;
-    if (duration_ > 0.0 && !hasReached(elapsed_, duration_)) progress = std::max(0.0, elapsed_ / duration_);
+    if (duration_ > 0.0 && !hasReached(elapsed_, duration_)) progress = clampProgress(elapsed_ / duration_);
     update(progress);
 }
 

@@ -14,6 +14,15 @@ namespace engine {
 class ActionInterval : public FiniteTimeAction {
 public:
     static constexpr double TIME_TOLERANCE = 1e-9;
+    // `progress` within [0, 1], NaN as 0. Every progress an action computes
+    // for itself or for an action it runs goes through here: a time split by
+    // the tolerance above can come out a hair below 0 (a step of a sequence
+    // whose predecessor counted as done just before its end), and an ease
+    // would take pow() of that.
+    static double clampProgress(double progress) {
+        if (!(progress > 0.0)) return 0.0;
+        return progress < 1.0 ? progress : 1.0;
+    }
     // True when `elapsed` counts as having reached `duration`.
     static bool hasReached(double elapsed, double duration) {
         return elapsed + TIME_TOLERANCE + duration * 1e-7 >= duration;

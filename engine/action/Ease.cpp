@@ -38,7 +38,7 @@ EaseIn* EaseIn::create(ActionInterval* inner, double rate) {
 }
 
 void EaseIn::update(double progress) {
-    if (target_) inner_->update(std::pow(progress, rate_));
+    if (target_) inner_->update(clampProgress(std::pow(clampProgress(progress), rate_)));
 }
 
 EaseIn* EaseIn::clone() const {
@@ -58,7 +58,7 @@ EaseOut* EaseOut::create(ActionInterval* inner, double rate) {
 }
 
 void EaseOut::update(double progress) {
-    if (target_) inner_->update(std::pow(progress, 1.0 / rate_));
+    if (target_) inner_->update(clampProgress(std::pow(clampProgress(progress), 1.0 / rate_)));
 }
 
 EaseOut* EaseOut::clone() const {

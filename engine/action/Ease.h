@@ -3,9 +3,10 @@
 // the inner action is applied at:
 //   EaseIn:  p^rate          (starts slowly, speeds up, for rate > 1)
 //   EaseOut: p^(1 / rate)    (starts fast, slows down, for rate > 1)
-// in double precision. An ease-in of rate 1.4 around a move-by of d over T
-// seconds is at d × (t / T)^1.4 after t seconds, moving at
-// 1.4 × d / T × (t / T)^0.4 points per second.
+// in double precision, with p and the result kept within [0, 1] (so odd
+// rates, 0 or below, cannot push the inner action past its ends). An ease-in
+// of rate 1.4 around a move-by of d over T seconds is at d × (t / T)^1.4
+// after t seconds, moving at 1.4 × d / T × (t / T)^0.4 points per second.
 
 #include "engine/action/ActionInterval.h"
 

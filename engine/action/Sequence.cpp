@@ -48,7 +48,8 @@ void Sequence::update(double progress) {
         const double d = action->getDuration();
         const bool finishes = progress >= 1.0 || d <= 0.0 || hasReached(now - currentStart_, d);
         if (!finishes) {
-            action->update((now - currentStart_) / d);
+            // Below 0 when the step before ended within the tolerance of its end.
+            action->update(clampProgress((now - currentStart_) / d));
             return;
         }
         action->update(1.0);

@@ -2,8 +2,9 @@
 // Runs actions one after the other; its duration is the sum of theirs. Each
 // starts when the one before it ends, the time left over in that frame
 // carrying into it; instant actions (calls) fire in their turn, several in
-// one frame when they follow each other. If a step stops the sequence (for
-// instance a call that removes the node), the rest does not run.
+// one frame when they follow each other. Each step sees progress from 0 to
+// 1, ending with 1; a step of no length gets 1 once. If a step stops the
+// sequence (for instance a call that removes the node), the rest does not run.
 // Null entries are skipped.
 
 #include <initializer_list>

@@ -52,7 +52,7 @@ void Spawn::update(double progress) {
             action->stop();
             finished_[i] = true;
         } else {
-            action->update(now / d);
+            action->update(clampProgress(now / d));
         }
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/action/ActionManager.h"
@@ -109,6 +111,130 @@ TEST_F(ActionTest, TheEndlessSpeedModeScrollFollowsItsFormulaForAnHour) {
             << check.seconds << " s";
     }
     EXPECT_NE(node->getActionByTag(1000), nullptr);
+}
+
+// Records every progress it is given (the action does nothing else).
+class ProgressProbe : public ActionInterval {
+public:
+    static ProgressProbe* create(double seconds, std::vector<double>* seen) {
+        auto* probe = new ProgressProbe();
+        probe->initWithDuration(seconds);
+        probe->seen_ = seen;
+        probe->autorelease();
+        return probe;
+    }
+    void update(double progress) override { seen_->push_back(progress); }
+    ProgressProbe* clone() const override { return create(duration_, seen_); }
+
+private:
+    std::vector<double>* seen_ = nullptr;
+};
+
+// Frame steps that split a sequence's time in different ways: steady 1/60 s,
+// 1/30 s and 7 ms, and a near-zero or half first frame (a scene that has just
+// started).
+struct FramePlan {
+    const char* name;
+    double first;
+    double dt;
+};
+constexpr FramePlan kFramePlans[] = {
+    {"1/60 s", 1.0 / 60, 1.0 / 60}, {"tiny first frame, then 1/60 s", 1e-12, 1.0 / 60},
+    {"1/30 s", 1.0 / 30, 1.0 / 30}, {"first frame 1/120 s, then 1/60 s", 1.0 / 120, 1.0 / 60},
+    {"7 ms", 0.007, 0.007},
+};
+
+TEST_F(ActionTest, EveryStepOfASequenceGetsProgressFromZeroToOneAndInstantStepsOneOnce) {
+    for (const FramePlan& plan : kFramePlans) {
+        std::vector<double> in, out, instant, plain, last;
+        node->runAction(Sequence::create(EaseIn::create(ProgressProbe::create(0.1, &in), 1.4),
+                                         EaseOut::create(ProgressProbe::create(0.2, &out), 1.4),
+                                         ProgressProbe::create(0.0, &instant), ProgressProbe::create(0.3, &plain),
+                                         EaseIn::create(ProgressProbe::create(0.25, &last), 3.0)));
+        frames(1, plan.first);
+        for (int frame = 0; frame < 400 && node->getNumberOfRunningActions() > 0; ++frame) frames(1, plan.dt);
+        ASSERT_EQ(node->getNumberOfRunningActions(), 0u) << plan.name;
+
+        const struct {
+            const char* step;
+            const std::vector<double>& seen;
+        } steps[] = {{"ease-in 0.1", in}, {"ease-out 0.2", out}, {"plain 0.3", plain}, {"ease-in 0.25", last}};
+        for (const auto& step : steps) {
+            ASSERT_FALSE(step.seen.empty()) << plan.name << ", " << step.step;
+            for (std::size_t i = 0; i < step.seen.size(); ++i) {
+                const double t = step.seen[i];
+                EXPECT_TRUE(t >= 0.0 && t <= 1.0) << plan.name << ", " << step.step << ": update " << i << " got " << t;
+                if (i > 0) {
+                    EXPECT_GE(t, step.seen[i - 1]) << plan.name << ", " << step.step << ": update " << i;
+                }
+            }
+            EXPECT_EQ(step.seen.back(), 1.0) << plan.name << ", " << step.step;
+        }
+        EXPECT_EQ(instant, std::vector<double>{1.0}) << plan.name << ": a step of no length gets 1, once";
+    }
+
+    // Rates of 0 or below would ease past the ends (p^-1 is 6 at p = 1/6).
+    for (double rate : {-1.0, 0.0}) {
+        std::vector<double> in, out;
+        node->runAction(EaseIn::create(ProgressProbe::create(0.1, &in), rate));
+        node->runAction(EaseOut::create(ProgressProbe::create(0.1, &out), rate));
+        frames(6);
+        ASSERT_EQ(in.size(), 6u);
+        ASSERT_EQ(out.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_TRUE(in[i] >= 0.0 && in[i] <= 1.0) << "ease-in rate " << rate << ": " << i << " got " << in[i];
+            EXPECT_TRUE(out[i] >= 0.0 && out[i] <= 1.0) << "ease-out rate " << rate << ": " << i << " got " << out[i];
+        }
+    }
+}
+
+TEST_F(ActionTest, EasedStepsOfASequenceFollowTheirFormulasWhateverTheFrameSteps) {
+    struct Step {
+        double seconds;
+        double dx, dy;
+        int ease;  // 0 none, 1 in, 2 out
+        double rate;
+    };
+    // A popup that drops and bounces, and three eased moves of uneven length.
+    const std::vector<std::vector<Step>> sequences = {
+        {{0.45, 0, -800, 1, 1.4}, {0.025, 0, 4, 2, 1.4}, {0.025, 0, -4, 0, 1.0}},
+        {{0.1, 100, 0, 1, 1.4}, {0.2, 0, 100, 2, 1.4}, {0.3, -50, 0, 2, 3.0}},
+    };
+    auto eased = [](const Step& s, double p) {
+        return s.ease == 1 ? std::pow(p, s.rate) : s.ease == 2 ? std::pow(p, 1.0 / s.rate) : p;
+    };
+    for (const auto& steps : sequences) {
+        for (const FramePlan& plan : kFramePlans) {
+            node->setPosition(0, 0);
+            Vector<FiniteTimeAction*> actions;
+            for (const Step& s : steps) {
+                ActionInterval* move = MoveBy::create(s.seconds, Vec2(float(s.dx), float(s.dy)));
+                if (s.ease == 1) move = EaseIn::create(move, s.rate);
+                if (s.ease == 2) move = EaseOut::create(move, s.rate);
+                actions.pushBack(move);
+            }
+            node->runAction(Sequence::createWithActions(actions));
+            double elapsed = 0.0;
+            for (int frame = 0; node->getNumberOfRunningActions() > 0; ++frame) {
+                ASSERT_LT(frame, 400) << plan.name;
+                const double dt = frame == 0 ? plan.first : plan.dt;
+                frames(1, dt);
+                elapsed += dt;
+                // Where the formulas put the node after `elapsed` seconds.
+                double x = 0.0, y = 0.0, start = 0.0;
+                for (const Step& s : steps) {
+                    const double p = std::clamp((elapsed - start) / s.seconds, 0.0, 1.0);
+                    x += s.dx * eased(s, p);
+                    y += s.dy * eased(s, p);
+                    start += s.seconds;
+                }
+                const Vec2 at = node->getPosition();
+                ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << plan.name << " at frame " << frame;
+                ASSERT_NEAR(at.x, x, 1e-3) << plan.name << " at frame " << frame;
+                ASSERT_NEAR(at.y, y, 1e-3) << plan.name << " at frame " << frame;
+            }
+        }
+    }
 }
 
 TEST_F(ActionTest, SequencesRunTheirStepsInOrderWithCallsOnTime) {
