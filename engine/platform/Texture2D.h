@@ -65,9 +65,11 @@ public:
     void setAliasTexParameters() { antiAlias_ = false; }
     bool isAntiAlias() const { return antiAlias_; }
 
-    // The renderer's slot; the texture owns what is stored here.
+    // The renderer's slot; the texture owns what is stored here. It is a
+    // cache of the renderer's, not part of the picture, so a renderer may
+    // fill it while drawing, where it sees the texture as const.
     TextureBackendData* getBackendData() const { return backend_.get(); }
-    void setBackendData(std::unique_ptr<TextureBackendData> data) { backend_ = std::move(data); }
+    void setBackendData(std::unique_ptr<TextureBackendData> data) const { backend_ = std::move(data); }
 
     // Number of textures alive in the process (for leak checks in tests).
     static long liveCount();
@@ -81,7 +83,7 @@ private:
     bool antiAlias_ = true;
     uint64_t version_ = 0;
     std::vector<unsigned char> pixels_;
-    std::unique_ptr<TextureBackendData> backend_;
+    mutable std::unique_ptr<TextureBackendData> backend_;  // the renderer's cache: see setBackendData
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
-// The one place that decides which application object libviduv.so runs: the
-// game's AppShell once it is part of the build (VIDUV_HAVE_APPSHELL), a
-// minimal stand-in until then.
+// The one place that makes the application object libviduv.so runs: the
+// game's AppShell.
 
 #include "engine/platform/Application.h"
 

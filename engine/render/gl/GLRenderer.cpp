@@ -193,9 +193,7 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture) {
     if (!slot || slot->context() != context_.get()) {
         auto fresh = std::make_unique<GLTextureSlot>(context_);
         slot = fresh.get();
-        // The slot is renderer state, not picture state; the texture's pixels
-        // are left untouched.
-        const_cast<Texture2D*>(texture)->setBackendData(std::move(fresh));
+        texture->setBackendData(std::move(fresh));
     }
 
     if (slot->version != texture->getPixelsVersion() || slot->antiAlias != texture->isAntiAlias() || !slot->name) {
