@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# Starts the program from a build tree. Until the game itself exists this is a
-# demo of the MIDI library: it prints the melody of the first song.
+# Starts the game from a build tree (make play): build/bin/viduv opens its
+# window on the home scene; extra arguments go to the program.
 set -euo pipefail
 build=${1:-build}
-if [ -x "$build/bin/viduv" ]; then
-  exec "$build/bin/viduv" "${@:2}"
+if [ ! -x "$build/bin/viduv" ]; then
+  echo "play: $build/bin/viduv is not built (run make build)" >&2
+  exit 1
 fi
-song=assets/Midi/$(ls assets/Midi 2>/dev/null | head -n 1)
-if [ -x "$build/bin/mididump" ] && [ -f "$song" ]; then
-  echo "viduv: the game is not built yet; here is $song as the MIDI library reads it"
-  VIDUV_WRITABLE_DIR=${VIDUV_WRITABLE_DIR:-$build/play-writable} "$build/bin/mididump" "$song"
-  exit 0
-fi
-echo "viduv: nothing to play yet (no game and no song in assets/Midi)"
+exec "$build/bin/viduv" "${@:2}"
