@@ -93,14 +93,15 @@ int SDLAudioBackend::playEffect(const std::string&, const std::string& path, con
         warnedPitch_ = true;
     }
     const int loops = params.loop ? -1 : 0;
-    int channel = Mix_PlayChannel(-1, chunk, loops);
+    // The channel's volume and panning are set before it starts: the mixer
+    // thread may mix a buffer between two calls, and an effect must not sound
+    // for a moment at the previous effect's level or side.
+    int channel = Mix_GroupAvailable(-1);
     if (channel < 0) {
         // Every channel busy: the effect that has sounded longest gives way.
-        const int oldest = Mix_GroupOldest(-1);
-        if (oldest < 0) return 0;
-        Mix_HaltChannel(oldest);
-        channel = Mix_PlayChannel(oldest, chunk, loops);
+        channel = Mix_GroupOldest(-1);
         if (channel < 0) return 0;
+        Mix_HaltChannel(channel);
     }
     const auto slot = static_cast<std::size_t>(channel);
     if (slot >= channelEffect_.size()) {
@@ -109,12 +110,15 @@ int SDLAudioBackend::playEffect(const std::string&, const std::string& path, con
     }
     channelGain_[slot] = params.gain;
     applyChannelVolume(channel);
-    // A channel keeps its panning from the previous effect unless set again;
-    // 255/255 removes it.
+    // 255/255 removes the panning.
     const float pan = std::clamp(params.pan, -1.f, 1.f);
     const auto left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - pan)));
     const auto right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + pan)));
     Mix_SetPanning(channel, left, right);
+    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+        channelEffect_[slot] = 0;
+        return 0;
+    }
 
     const int id = nextEffectId_++;
     if (nextEffectId_ <= 0) nextEffectId_ = 1;
