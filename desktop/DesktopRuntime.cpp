@@ -92,29 +92,6 @@ void installSound() {
     }
 }
 
-// The game asked for with --song: started once the first scene is on screen,
-// its result logged once it is over.
-struct RequestedGame {
-    const LaunchOptions& options;
-    bool started = false;
-    bool over = false;
-
-    // After each frame; true when the game has just ended.
-    bool afterFrame() {
-        if (!wantsGame(options) || over) return false;
-        if (!started) {
-            started = true;
-            if (!startRequestedGame(options)) over = true;
-            return false;
-        }
-        std::string result;
-        if (!requestedGameOver(result)) return false;
-        over = true;
-        engine::log("viduv: game over: %s", result.c_str());
-        return true;
-    }
-};
-
 // Runs windowed frames; returns the exit code.
 int runWindowed(const LaunchOptions& options, Window& window, engine::Application& app) {
     engine::Director* director = engine::Director::getInstance();
@@ -205,11 +182,13 @@ int runHeadless(const LaunchOptions& options) {
     while (!view->isEnded() && (limit < 0 || frame < limit)) {
         director->mainLoop(kFixedStep);
         ++frame;
-        // A game played to its end is the end of a run without a frame count.
+        // A game played to its end is the end of a run without a frame count;
+        // so is a game that cannot start, which would leave it without an end.
         if (game.afterFrame() && !options.frames) break;
+        if (game.failed() && !options.frames) break;
     }
     engine::log("viduv: %ld headless frames", frame);
-    return kExitOk;
+    return game.failed() ? kExitFailure : kExitOk;
 }
 
 }  // namespace

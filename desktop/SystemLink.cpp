@@ -5,11 +5,29 @@
 
 #if VIDUV_HAVE_APPSHELL
 #include "app/AppShell.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/GameLauncher.h"
+#include "home/HelloWorld.h"
 #include "web/WebServiceSettings.h"
 #endif
 
 namespace desktop {
+
+#if VIDUV_HAVE_APPSHELL
+namespace {
+
+// The home layer of the running scene, or null when another scene is on screen.
+HelloWorld* homeOnScreen() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* home = dynamic_cast<HelloWorld*>(child)) return home;
+    return nullptr;
+}
+
+}  // namespace
+#endif
 
 bool hasGame() {
 #if VIDUV_HAVE_APPSHELL
@@ -55,10 +73,17 @@ bool wantsGame(const LaunchOptions& options) { return hasGame() && !options.show
 bool startRequestedGame(const LaunchOptions& options) {
 #if VIDUV_HAVE_APPSHELL
     if (!wantsGame(options)) return false;
+    const HelloWorld* home = homeOnScreen();
+    if (!home) {
+        engine::log("viduv: song %d is not started: the home scene is not on screen", *options.song);
+        return false;
+    }
     GameLauncher::Options game;
     game.song = *options.song;
     game.mode = static_cast<int>(options.mode);
+    game.inReview = home->isInReview();
     game.autoplay = options.autoplay;
+    // A scene is running, so the game is pushed over it, as the mode popup does.
     if (!GameLauncher::start(game)) {
         engine::log("viduv: song %d cannot be started", game.song);
         return false;
@@ -79,6 +104,20 @@ bool requestedGameOver(std::string& result) {
     (void)result;
     return false;
 #endif
+}
+
+bool RequestedGame::afterFrame() {
+    if (!wantsGame(options_) || over_ || failed_) return false;
+    if (!started_) {
+        started_ = true;
+        failed_ = !startRequestedGame(options_);
+        return false;
+    }
+    std::string result;
+    if (!requestedGameOver(result)) return false;
+    over_ = true;
+    engine::log("viduv: game over: %s", result.c_str());
+    return true;
 }
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "DesktopTestSupport.h"
@@ -47,6 +48,15 @@ TEST(Program, ASongAndModeAreAcceptedAndReported) {
     const auto run = runProgram(viduvPath(), {"--headless", "--frames", "1", "--song", "3", "--mode", "speed"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run, "song 3 in speed mode")) << run.output;
+}
+
+TEST(Program, AHeadlessAutoplayedGameEndsTheRunWithItsResultLine) {
+    const auto run = runProgram(viduvPath(), {"--headless", "--song", "1", "--autoplay"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The result layer's line: mode, time (minutes/seconds) and the best time.
+    const std::regex line("\nviduv: game over: 经典模式 [0-9]+/[0-9]{2} 最佳: [0-9]+:[0-9]{2}\n");
+    EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
+    EXPECT_TRUE(has(run, " headless frames")) << run.output;
 }
 
 TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless) {

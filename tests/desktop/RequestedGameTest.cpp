@@ -1,0 +1,169 @@
+// A game asked for on the command line (--song, --mode, --autoplay) starts
+// the way a player starts one: the home scene comes first and the game is
+// pushed over it, so leaving the game shows the home list again. Headless,
+// in this process: the program's launch options, its application object and
+// the director's frames.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/AssetLocator.h"
+#include "desktop/LaunchOptions.h"
+#include "desktop/SystemLink.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventKeyboard.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/Scene.h"
+#include "game/GameLauncher.h"
+#include "game/GameScene.h"
+#include "home/HelloWorld.h"
+#include "result/ScoreLayer.h"
+#include "support/ClosedPort.h"
+
+namespace {
+
+engine::Director* director() { return engine::Director::getInstance(); }
+
+// The layer of type T in the running scene, or null.
+template <typename T>
+T* onScreen() {
+    engine::Scene* scene = director()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
+
+class RequestedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+    void TearDown() override { finish(); }
+
+    void prepare() {
+        engine::FileUtils::getInstance()->setResourceRoot(desktop::findAssetsDirectory());
+        director()->reset();
+        director()->setOpenGLView(engine::GLView::createWithFrameSize("test", engine::Size(768, 1024)));
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
+    }
+
+    void finish() {
+        GameLauncher::stopAutoplay();
+        director()->reset();
+        director()->setOpenGLView(nullptr);
+        app_.reset();
+        desktop::setLaunchOptions(desktop::LaunchOptions{});
+    }
+
+    // Parses the command line and launches the application as the program does.
+    void launch(std::vector<std::string> args) {
+        const std::string web = "http://127.0.0.1:" + std::to_string(closed_.port());
+        args.insert(args.end(), {"--headless", "--api-base", web, "--site-base", web});
+        const desktop::ParseResult parsed = desktop::parseLaunchOptions(args);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        desktop::setLaunchOptions(parsed.options);
+        std::string refused;
+        ASSERT_TRUE(desktop::configureGame(parsed.options, refused)) << refused;
+        app_ = desktop::createApplication(false);
+        ASSERT_TRUE(app_->applicationDidFinishLaunching());
+        game_ = std::make_unique<desktop::RequestedGame>(parsed.options);
+    }
+
+    // One frame as the program runs it; true when the game's result has just shown.
+    bool frame() {
+        director()->mainLoop(1.0 / 60.0);
+        return game_->afterFrame();
+    }
+
+    void touchWorld(const engine::Vec2& world) {
+        const engine::Vec2 window = director()->convertToUI(world);
+        director()->getOpenGLView()->handleTouchesBegin(1, window.x, window.y);
+        director()->getOpenGLView()->handleTouchesEnd(1, window.x, window.y);
+    }
+
+    testsupport::ClosedPort closed_;
+    std::unique_ptr<engine::Application> app_;
+    std::unique_ptr<desktop::RequestedGame> game_;
+};
+
+TEST_F(RequestedGameTest, TheGameIsPushedOverTheHomeSceneWithTheSongAndModeAsked) {
+    struct Case {
+        std::vector<std::string> args;
+        int song;
+        int mode;
+    };
+    const Case cases[] = {
+        {{"--song", "0"}, 0, GameScene::kModeClassic},
+        {{"--song", "38", "--mode", "speed"}, 38, GameScene::kModeSpeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ASSERT_NO_FATAL_FAILURE(launch(c.args));
+        EXPECT_FALSE(frame());
+        HelloWorld* home = onScreen<HelloWorld>();
+        ASSERT_NE(home, nullptr) << "the first frame shows the home scene";
+        EXPECT_TRUE(game_->started());
+        EXPECT_FALSE(game_->failed());
+
+        EXPECT_FALSE(frame());
+        const GameScene* game = onScreen<GameScene>();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->getSongIndex(), c.song);
+        EXPECT_EQ(game->getMode(), c.mode);
+        EXPECT_EQ(game->isInReview(), home->isInReview());
+        EXPECT_EQ(director()->getSceneStackSize(), 2u) << "the home scene stays under the game";
+        finish();
+        prepare();
+    }
+}
+
+TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQuits) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--song", "1", "--autoplay"}));
+    frame();
+    const HelloWorld* home = onScreen<HelloWorld>();
+    ASSERT_NE(home, nullptr);
+
+    engine::LogCapture log;
+    bool over = false;
+    for (int i = 0; i < 60 * 120 && !over; ++i) over = frame();
+    ASSERT_TRUE(over) << "the autoplayer finishes the song";
+    EXPECT_TRUE(log.containsPart("viduv: game over: 经典模式 ")) << "the result line is logged";
+    EXPECT_FALSE(frame()) << "the result is reported once";
+
+    const GameScene* game = onScreen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    const engine::MenuItemToggle* homeButton = game->getScoreLayer()->getHomeToggle();
+    ASSERT_NE(homeButton, nullptr);
+    touchWorld(homeButton->getParent()->convertToWorldSpace(homeButton->getPosition()));
+    frame();
+    EXPECT_EQ(onScreen<HelloWorld>(), home) << "the home scene of the launch is back on screen";
+    EXPECT_EQ(director()->getSceneStackSize(), 1u);
+    EXPECT_FALSE(director()->isEnded());
+
+    // The home scene takes keys again: its back key ends the program.
+    director()->getOpenGLView()->handleKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK);
+    frame();
+    EXPECT_TRUE(director()->isEnded());
+}
+
+TEST_F(RequestedGameTest, NoGameIsPushedOverAnotherSceneThanHome) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--song", "2"}));
+    // Something else takes the screen before the first frame.
+    director()->replaceScene(engine::Scene::create());
+    engine::LogCapture log;
+    frame();
+    EXPECT_TRUE(game_->failed());
+    EXPECT_TRUE(log.containsPart("the home scene is not on screen"));
+    frame();
+    EXPECT_EQ(onScreen<GameScene>(), nullptr);
+    EXPECT_EQ(director()->getSceneStackSize(), 1u);
+}
+
+}  // namespace
