@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/jni/JniHelper.h"
+#include "host/JavaHostContract.h"
 #include "web/QVHTTPReplyDispatch.h"
 #include "web/QVHTTPRequest.h"
 
@@ -13,13 +14,9 @@ using engine::JniMethodInfo;
 
 namespace {
 
-constexpr const char* kHostClass = "com/orbelune/jni/JniHelper";
-constexpr const char* kStartGetSignature =
-    "(Ljava/lang/String;IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-    "Ljava/lang/String;FLjava/lang/String;)I";
-constexpr const char* kStartPostSignature =
-    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-    "Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)I";
+bool findHostMethod(JniMethodInfo& info, const JavaHost::Method& method) {
+    return JniHelper::findStaticMethod(info, method.className, method.name, method.signature);
+}
 
 // The fixed arguments after the tag; their meaning lies with the host.
 constexpr const char* kEmptyText = "";
@@ -70,7 +67,7 @@ void QVHTTPRequestImplAndroid::startGetRequest(const char* url, QVRequestCachePo
 void QVHTTPRequestImplAndroid::sendGet(const char* url, QVRequestCachePolicy cachePolicy,
                                        QVRequestCacheStoragePolicy storagePolicy, bool isHave, bool logAddress) {
     JniMethodInfo method;
-    if (!JniHelper::findStaticMethod(method, kHostClass, "startGetRequest", kStartGetSignature)) return;
+    if (!findHostMethod(method, JavaHost::kStartGetRequest)) return;
     if (isHave) engine::log("isHave");
     if (logAddress) engine::log("address = %s", getAddressToken().c_str());
     const int id = JniHelper::callStatic<int>(method, text(url), cachePolicy, storagePolicy, std::string(getTag()),
@@ -83,7 +80,7 @@ void QVHTTPRequestImplAndroid::startPostRequest(const char* url, const char* jso
     setUrl(url);
     engine::log("startPostRequest %s %s", text(url).c_str(), text(json).c_str());
     JniMethodInfo method;
-    const bool found = JniHelper::findStaticMethod(method, kHostClass, "startPostRequest", kStartPostSignature);
+    const bool found = findHostMethod(method, JavaHost::kStartPostRequest);
     engine::log("startPostRequest  ");
     if (!found) {
         if (getRequestDelegate() != nullptr) getRequestDelegate()->qvRequestDidFailed(this, getUrl());
@@ -98,7 +95,7 @@ void QVHTTPRequestImplAndroid::startPostRequest(const char* url, const char* jso
 
 void QVHTTPRequestImplAndroid::removeRequestCacheData(const char* url) {
     JniMethodInfo method;
-    if (!JniHelper::findStaticMethod(method, kHostClass, "removeDataFromCache", "(Ljava/lang/String;)V")) return;
+    if (!findHostMethod(method, JavaHost::kRemoveDataFromCache)) return;
     JniHelper::callStatic(method, text(url));
 }
 

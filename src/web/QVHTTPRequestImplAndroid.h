@@ -1,8 +1,9 @@
 #pragma once
-// The request service on Android: requests go to the host's static methods of
-// com/orbelune/jni/JniHelper (startGetRequest, startPostRequest,
-// removeDataFromCache), which answer later through the two JNI entry points
-// below, on the engine thread. Part of the JNI library only.
+// The request service on Android: requests go to the host's static methods
+// startGetRequest, startPostRequest and removeDataFromCache (named with their
+// class and signatures in host/JavaHostContract.h), which answer later through
+// the two JNI entry points below, on the engine thread. Part of the JNI
+// library only.
 
 #include <jni.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Page opening on Android: the host's static transWith(String) of
-// com/orbelune/jni/JniHelper; nothing happens when the host lacks it.
+// Page opening on Android: the host's static transWith(String)
+// (JavaHost::kTransWith); nothing happens when the host lacks it.
 
 #include "web/QVPageTransControlImpl.h"
 
