@@ -139,6 +139,78 @@ public final class HostContractTest {
               && log.contains("Java_com_orbelune_jni_NativeHelper_onRequestFailed"),
               "the reply entry points did not run: " + log);
         expect(Recorder.take(), List.of(), "Java calls");
+
+        game();
+    }
+
+    // The game's host calls, reached the way a player reaches them: touches
+    // on the home list start a classic game of the first song, then piano
+    // commands play it. The piano answers that it is connected, so the game
+    // lights the key to press on it (writeLightOn), which names that key.
+    private static void game() {
+        step = "from the home list into a game";
+        PianoConnector.connectedAnswer = true;
+        steps(60);  // the loading scene's half second; then the home scene replaces it
+        // Window pixels of the 768 x 1024 frame: the first song's row, which
+        // slides the mode popup in; once it rests, its classic button.
+        tap(384f, 232f);
+        steps(40);
+        Recorder.take();
+        tap(239f, 295f);
+        steps(2);
+        int lit = litKey(Recorder.take());
+        if (lit == 0) {
+            fail("no game lit a key on the piano");
+            return;
+        }
+
+        step = "the volume buttons while playing";
+        PianoDevice.onCommand(lit, 0, 1);  // the first note: the game is on
+        steps(1);
+        lit = litKey(Recorder.take());
+        PianoDevice.onCommand(135, 0, 1);
+        PianoDevice.onCommand(136, 0, 1);
+        expect(gameHostCalls(Recorder.take()),
+               List.of("SoundEngine.changeVolume false", "SoundEngine.changeVolume true"), "game host calls");
+
+        step = "a wrong key loses the game";
+        check(lit != 0, "the game lit no key for the second note");
+        PianoDevice.onCommand(lit % 24 + 1, 0, 1);
+        steps(1);
+        expect(gameHostCalls(Recorder.take()), List.of("VibrationService.start 200"), "game host calls");
+        steps(240);  // the loss plays out
+        PianoDevice.onCommand(136, 0, 1);
+        expect(gameHostCalls(Recorder.take()), List.of(), "game host calls after the loss");
+    }
+
+    private static void steps(int frames) {
+        for (int i = 0; i < frames; ++i) ViduvEngine.nativeStep(1.0 / 60.0);
+    }
+
+    private static void tap(float x, float y) {
+        ViduvEngine.nativeTouch(0, x, y);
+        ViduvEngine.nativeTouch(2, x, y);
+    }
+
+    // The piano key (1 to 24) the game lit last among these calls; 0 for none.
+    private static int litKey(List<String> calls) {
+        final String prefix = "PianoConnector.writeLightOn ";
+        int key = 0;
+        for (String call : calls) {
+            if (call.startsWith(prefix) && call.endsWith(" true")) {
+                key = Integer.parseInt(call.substring(prefix.length(), call.length() - " true".length()));
+            }
+        }
+        return key;
+    }
+
+    // The calls of the game's host classes (sound engine and vibration) among these.
+    private static List<String> gameHostCalls(List<String> calls) {
+        List<String> host = new ArrayList<>();
+        for (String call : calls) {
+            if (call.startsWith("SoundEngine.") || call.startsWith("VibrationService.")) host.add(call);
+        }
+        return host;
     }
 
     // The engine glue: frames, touches (window pixels, top-left origin) and
