@@ -70,12 +70,22 @@ MidiKeyboardConfig MidiKeyboardConfig::fromEnvironment(std::string* problems) {
         int high;
         int* field;
     };
-    const Range ranges[] = {{"VIDUV_PIANO_BASE_NOTE", 0, 127, &config.baseNote},
-                            {"VIDUV_PIANO_LIGHT_CHANNEL", 1, 16, &config.lightChannel},
+    const Range ranges[] = {{"VIDUV_PIANO_LIGHT_CHANNEL", 1, 16, &config.lightChannel},
                             {"VIDUV_PIANO_LIGHT_VELOCITY", 1, 127, &config.lightVelocity}};
     for (const Range& range : ranges) {
         if (read(range.name, value) && !parseNumber(value, 10, range.low, range.high, *range.field)) {
             note(problems, range.name, value);
+        }
+    }
+    // Key 1 is a C and the 24 keys must fit below MIDI note 128: C0 (0) to C8 (96).
+    // Black and white keys are told apart by the key number, so another base
+    // would sort them wrongly.
+    if (read("VIDUV_PIANO_BASE_NOTE", value)) {
+        int base = 0;
+        if (parseNumber(value, 10, 0, 96, base) && base % 12 == 0) {
+            config.baseNote = base;
+        } else {
+            note(problems, "VIDUV_PIANO_BASE_NOTE", value);
         }
     }
     if (read("VIDUV_PIANO_LIGHT_OFF", value)) {

@@ -2,7 +2,7 @@
 // How the desktop bridge emulates the light-up piano on a MIDI keyboard.
 //
 // Keys: a note-on of MIDI note m at or above baseNote is key m - baseNote + 1
-// (key 1 is the piano's lowest C, so baseNote should be a C); notes below it
+// (key 1 is the piano's lowest C, so baseNote is a C, 0 to 96); notes below it
 // move up by whole 24-key blocks. Lights: key k is MIDI note baseNote + k - 1,
 // lit with a note-on of lightVelocity on lightChannel and put out with a
 // note-off (or, with lightOffByVelocityZero, a note-on of velocity 0) — the
@@ -35,7 +35,7 @@ struct MidiKeyboardConfig {
     // Part of the port name for the lights; empty: an output port of the same
     // client as the input port (a keyboard's in and out), else no lights.
     std::string outputPort;
-    int baseNote = 60;          // 0 to 127
+    int baseNote = 60;          // a C: 0, 12, ... 96
     int lightChannel = 1;       // 1 to 16
     int lightVelocity = 1;      // 1 to 127
     bool lightOffByVelocityZero = false;
@@ -47,7 +47,7 @@ struct MidiKeyboardConfig {
     //   VIDUV_PIANO_MIDI_API        "alsa" or "jack"
     //   VIDUV_PIANO_INPUT           input port name part
     //   VIDUV_PIANO_OUTPUT          output port name part
-    //   VIDUV_PIANO_BASE_NOTE       0 to 127
+    //   VIDUV_PIANO_BASE_NOTE       a C from 0 to 96
     //   VIDUV_PIANO_LIGHT_CHANNEL   1 to 16
     //   VIDUV_PIANO_LIGHT_VELOCITY  1 to 127
     //   VIDUV_PIANO_LIGHT_OFF       "note-off" or "velocity-0"

@@ -140,4 +140,19 @@ TEST(MidiKeyboardConfig, EnvironmentOverridesOnlyValidValues) {
     EXPECT_NE(problems.find("VIDUV_PIANO_SELECT_MESSAGE"), std::string::npos) << problems;
 }
 
+TEST(MidiKeyboardConfig, TheBaseNoteIsACWhoseTwentyFourKeysFit) {
+    const struct {
+        const char* text;
+        int base;  // what the configuration keeps (60 when refused)
+    } cases[] = {{"0", 0}, {"36", 36}, {"96", 96}, {"61", 60}, {"108", 60}, {"-12", 60}};
+    for (const auto& c : cases) {
+        setenv("VIDUV_PIANO_BASE_NOTE", c.text, 1);
+        std::string problems;
+        const MidiKeyboardConfig config = MidiKeyboardConfig::fromEnvironment(&problems);
+        unsetenv("VIDUV_PIANO_BASE_NOTE");
+        EXPECT_EQ(config.baseNote, c.base) << c.text;
+        EXPECT_EQ(problems.empty(), c.base != 60 || std::string(c.text) == "60") << c.text << ": " << problems;
+    }
+}
+
 }  // namespace
