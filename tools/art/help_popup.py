@@ -146,7 +146,8 @@ def page_how_to_play():
     y = _mini_board(ctx, (PAGE_W - 4 * characters.TILE_W * 0.54 - 12) / 2, 94)
     y = _numbered(ctx, 1, 28, y + 10, PAGE_W - 56, "点最下面一行里的小老鼠，每点对一只就弹出一个音。", size=25)
     y = _numbered(ctx, 2, 28, y + 6, PAGE_W - 56, "别点小猫！点错了，游戏就结束。", size=25)
-    _mini_keys(ctx, 28, y + 12, lit=2, nxt=4)
+    # the lowest row plays now (c), the next row up comes next (g)
+    _mini_keys(ctx, 28, y + 12, lit=0, nxt=4)
     _paragraph_beside_keys(ctx, y + 12)
     return s
 

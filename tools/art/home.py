@@ -55,18 +55,19 @@ def background():
 
 def title():
     s, ctx = st.new(TITLE_W, TITLE_H)
-    solid = 150
+    solid = 148
     ctx.rectangle(0, 0, TITLE_W, solid)
     ctx.set_source(st.vgrad(0, solid, (0, st.rgb("#ffc35a")), (1, BAND)))
     ctx.fill()
-    # scalloped fringe: the list shows between the scallops as it scrolls
-    n = 12
+    # scalloped fringe: the list shows between the scallops as it scrolls. It
+    # ends at 174: on a wide screen (4:3 held sideways) the title is scaled up
+    # more than the list, and the first song's name starts near row 178.
+    n = 16
     w = TITLE_W / n
     for i in range(n):
         ctx.new_path()
         ctx.move_to(i * w, solid - 1)
-        ctx.line_to(i * w, solid + 8)
-        ctx.arc_negative(i * w + w / 2, solid + 8, w / 2, math.pi, 0)
+        ctx.arc_negative(i * w + w / 2, solid, w / 2, math.pi, 0)
         ctx.line_to((i + 1) * w, solid - 1)
         ctx.close_path()
         st.fill_stroke(ctx, st.WHITE if i % 2 else st.rgb("#ff7a2a"), st.darker(BAND, 0.3), 2.5)
