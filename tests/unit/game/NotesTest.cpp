@@ -5,6 +5,10 @@
 
 #include "GameTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "game/SoundSprite.h"
 #include "game/isKeyWhite.h"
 #include "midi/MidiFile.h"
@@ -154,6 +158,43 @@ TEST_F(LoadMusicTest, ASongWithNothingToPlayShowsATipAndCloses) {
                     engine::Director::getInstance()->getRunningScene() != scene->getScene());
         engine::Director::getInstance()->reset();
     }
+}
+
+// Pushed over another scene (the home list), the unplayable song's dialog
+// takes the player back to that scene, which reacts to touches again.
+TEST_F(LoadMusicTest, ClosingTheTipOfAnUnplayableSongReturnsToTheSceneBelow) {
+    writeFixtureBytes(4, {'M', 'T', 'h', 'd', 0, 0});
+    engine::Scene* home = engine::Scene::create();
+    engine::Layer* homeLayer = engine::Layer::create();
+    home->addChild(homeLayer);
+    int homeTouches = 0;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&homeTouches](engine::Touch*, engine::Event*) {
+        ++homeTouches;
+        return true;
+    };
+    homeLayer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, homeLayer);
+    engine::Director::getInstance()->runWithScene(home);
+    frames(1);
+    engine::Director::getInstance()->pushScene(GameScene::createScene(GameScene::kModeClassic, 4, false));
+    frames(1);
+    GameScene* scene = game();
+    ASSERT_NE(scene, nullptr);
+    auto* tips = dynamic_cast<TipsLayer*>(scene->getChildByTag(GameScene::kTagSongTips));
+    ASSERT_NE(tips, nullptr);
+    tapWorld(engine::Vec2(384, 300));
+    frames(1);
+    EXPECT_EQ(homeTouches, 0) << "the dialog is modal";
+
+    const TipsLayer::Metrics& m = tips->getMetrics();
+    tapWorld(tips->getPanel()->convertToWorldSpace(engine::Vec2(m.panelWidth * 0.5f, m.buttonBandHeight * 0.5f)));
+    frames(2);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), home);
+    tapWorld(engine::Vec2(384, 300));
+    frames(1);
+    EXPECT_EQ(homeTouches, 1);
+    EXPECT_TRUE(played().empty());
 }
 
 TEST_F(LoadMusicTest, AMissingSongNumberIsNotPlayedEither) {
