@@ -241,8 +241,13 @@ MidiFile* MidiFile_load(const char* filename) {
         engine::log("*****fp is NULL*******");
         return nullptr;
     }
-    std::fwrite(data.data(), 1, data.size(), out);
-    std::fclose(out);
+    // A short write (a full disk) would leave a cut copy that reads as a
+    // shorter song: refuse the load instead.
+    const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+    if (std::fclose(out) != 0 || !written) {
+        engine::log("*****cannot write %s*******", workingCopy.c_str());
+        return nullptr;
+    }
     std::vector<unsigned char>().swap(data);
 
     FILE* fp = std::fopen(workingCopy.c_str(), "rb");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,24 @@ TEST(MidiFileReader, AWorkingCopyThatCannotBeWrittenFailsTheLoad) {
     files->setWritablePath("");
     EXPECT_EQ(file, nullptr);
     EXPECT_TRUE(log.contains("*****fp is NULL*******"));
+}
+
+// A disk that fills up while the copy is written: the load fails and says so
+// rather than reading a cut copy as a shorter song.
+TEST(MidiFileReader, AWorkingCopyThatIsCutShortFailsTheLoad) {
+    const std::string source = writeFile("full.mid", join({header(0, 1), track(kEndOfTrack)}));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string dir = miditest::scratchPath("full-disk/");
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir + "test.mid");
+    std::filesystem::create_symlink("/dev/full", dir + "test.mid");
+    engine::LogCapture log;
+    files->setWritablePath(dir);
+    MidiFile* file = MidiFile_load(source.c_str());
+    files->setWritablePath("");
+    EXPECT_EQ(file, nullptr);
+    EXPECT_TRUE(log.contains("*****cannot write " + dir + "test.mid*******"));
+    std::filesystem::remove(dir + "test.mid");
 }
 
 // A file with a bit of everything, cut after every byte: each cut loads the
