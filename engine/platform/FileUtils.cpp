@@ -120,8 +120,11 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const st
     FILE* fp = std::fopen(temp.c_str(), "wb");
     if (fp == nullptr) return false;
     const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), fp) == data.size();
+    // On disk before the rename, so that after a power cut the name holds the
+    // old file or the whole new one, never an empty one.
+    const bool synced = written && std::fflush(fp) == 0 && ::fsync(::fileno(fp)) == 0;
     const bool closed = std::fclose(fp) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!synced || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
         return false;
     }
