@@ -72,9 +72,13 @@ bool CCSpriteWeb::init() {
 
 void CCSpriteWeb::setShowSize(Size size) {
     showSize_ = size;
+    fitToShowSize();
+}
+
+void CCSpriteWeb::fitToShowSize() {
     const Size content = getContentSize();
-    if (content.width > 0) setScaleX(size.width / content.width);
-    if (content.height > 0) setScaleY(size.height / content.height);
+    if (content.width > 0) setScaleX(showSize_.width / content.width);
+    if (content.height > 0) setScaleY(showSize_.height / content.height);
 }
 
 std::string CCSpriteWeb::fileTagFor(const std::string& url) { return MD5::md5(url); }
@@ -88,8 +92,13 @@ std::string CCSpriteWeb::cachePathFor(const std::string& url) {
 
 void CCSpriteWeb::show(Texture2D* texture) {
     if (texture == nullptr) return;
-    if (!maskPic_.empty()) clipSprite(texture, maskPic_, framePic_);
-    else setTexture(texture);
+    if (!maskPic_.empty()) {
+        clipSprite(texture, maskPic_, framePic_);
+        return;
+    }
+    // A picture of another size than the last one still appears at the show size.
+    setTexture(texture);
+    if (hasShowSize()) fitToShowSize();
 }
 
 void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic) {
@@ -139,10 +148,14 @@ void CCSpriteWeb::picDownload(engine::Ref* /*obj*/) {
             haveFile = false;
         } else if (!maskPic_.empty()) {
             clipSprite(texture, maskPic_, framePic_);
-        } else {
-            // The sprite takes the texture's size with it, so the show size goes on after.
+        } else if (resize_ && hasShowSize()) {
+            // The sprite takes the texture's size with it, so the show size
+            // goes on after; the content is then drawn at that size as it is.
             setTexture(texture);
-            if (resize_) setContentSize(showSize_.width > 0 ? showSize_ : texture->getContentSize());
+            setContentSize(showSize_);
+            setScale(1.f);
+        } else {
+            show(texture);
         }
     }
     if (!haveFile && !failPic_.empty()) show(localPicture(failPic_));

@@ -30,15 +30,19 @@ public:
 
     bool init() override;
 
-    // Stores the size and scales the sprite so that its content appears at it
-    // (an axis whose content size is 0 keeps its scale).
+    // Stores the size the pictures should appear at and scales the sprite so
+    // that its content appears at it (an axis whose content size is 0 keeps
+    // its scale). A show size without width counts as none.
     void setShowSize(engine::Size size);
     const engine::Size& getShowSize() const { return showSize_; }
 
     // Starts showing the picture at `url`; defaultPic (when not empty) shows
     // until it is ready, failPic (defaultPic when empty) after a failed
-    // download. With `resize` a downloaded picture takes the show size (its
-    // own size while the show size has no width).
+    // download. Once a show size is set, every unmasked picture appears at
+    // it: with `resize` a downloaded picture takes the show size as its
+    // content size at scale 1, any other picture keeps its own content size
+    // and is scaled to the show size. Without a show size the pictures keep
+    // their own size and the sprite its scale. Masked pictures are not sized.
     void setImageWith(std::string url, std::string defaultPic, std::string failPic);
     void setImageWith(std::string url, std::string defaultPic, std::string failPic, bool resize);
     void setImageWith(std::string url, std::string defaultPic, std::string failPic, std::string maskPic,
@@ -70,6 +74,9 @@ protected:
 
 private:
     void show(engine::Texture2D* texture);
+    bool hasShowSize() const { return showSize_.width > 0; }
+    // Scales the sprite from its content size to the show size.
+    void fitToShowSize();
 
     bool resize_ = false;
     bool waiting_ = false;

@@ -301,13 +301,15 @@ TEST_F(AnnouncePopLayerTest, TheBoardTakesEveryTouchUntilItIsClosed) {
     EXPECT_EQ(touchesBeneath, 1);
 }
 
-TEST_F(AnnouncePopLayerTest, BannersArriveAtTheShowSizeOfTheAspectRatio) {
+TEST_F(AnnouncePopLayerTest, BannersAppearAtTheShowSizeOfTheAspectRatioDownloadedOrCached) {
     struct Case {
         double ratio;
-        Size item;    // the banner's touch area
-        Size shown;   // the web sprite's content once downloaded
+        Size item;   // the banner's touch area
+        Size shown;  // the web sprite's content once downloaded
+        Size drawn;  // the size the banner is drawn at, downloaded or cached
     };
-    for (const Case& c : {Case{3.0, Size(600, 200), Size(600, 200)}, Case{0.0, Size(600, 250), Size(300, 100)}}) {
+    for (const Case& c : {Case{3.0, Size(600, 200), Size(600, 200), Size(600, 200)},
+                          Case{0.0, Size(600, 250), Size(300, 100), Size(300, 100)}}) {
         SCOPED_TRACE(c.ratio);
         AnnouncePopLayer* board = show({"a"}, c.ratio);
         engine::MenuItemSprite* item = banner(board, 0);
@@ -315,15 +317,26 @@ TEST_F(AnnouncePopLayerTest, BannersArriveAtTheShowSizeOfTheAspectRatio) {
         auto* pressed = dynamic_cast<CCSpriteWeb*>(item->getSelectedImage());
         EXPECT_EQ(item->getContentSize(), c.item);
         EXPECT_EQ(normal->getTexture()->getContentSize(), Size(600, 250));  // the placeholder meanwhile
+        EXPECT_TRUE(webpicstest::drawnAt(normal, c.item));
         ASSERT_TRUE(settle());
         for (CCSpriteWeb* picture : {normal, pressed}) {
             EXPECT_EQ(picture->getTexture()->getContentSize(), Size(300, 100));
             EXPECT_EQ(picture->getContentSize(), c.shown);
+            EXPECT_TRUE(webpicstest::drawnAt(picture, c.drawn));
         }
         const std::string cached = writablePath(CCSpriteWeb::fileTagFor(normal->getUrl()) + ".png");
         board->removeFromParent();
-        fs::remove(cached);  // the next board downloads again
+
+        // The next board finds the banner in the cache and shows it at once.
+        board = show({"a"}, c.ratio);
+        for (engine::Node* picture : {banner(board, 0)->getNormalImage(), banner(board, 0)->getSelectedImage()}) {
+            EXPECT_EQ(dynamic_cast<engine::Sprite*>(picture)->getTexture()->getContentSize(), Size(300, 100));
+            EXPECT_TRUE(webpicstest::drawnAt(picture, c.drawn));
+        }
+        board->removeFromParent();
+        fs::remove(cached);  // the next case downloads again
     }
+    EXPECT_EQ(server.requestCount("/attachment"), 2);
 }
 
 TEST_F(AnnouncePopLayerTest, TheBannerIdIsPercentEncodedInThePictureAddress) {

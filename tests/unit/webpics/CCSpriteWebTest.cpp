@@ -1,6 +1,6 @@
 // The web sprite against a local HTTP server: the cache first, the download
-// swapped in, the fail picture, the resize flag, shared URLs, leaving the
-// stage before the download ends, and masked pictures.
+// swapped in, the fail picture, the show size and the resize flag, shared
+// URLs, leaving the stage before the download ends, and masked pictures.
 
 #include "web/CCSpriteWeb.h"
 
@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 
 using engine::Size;
 using testsupport::HttpReply;
+using webpicstest::drawnAt;
 using webpicstest::jpegBytes;
 using webpicstest::pngBytes;
 
@@ -57,16 +58,20 @@ TEST_F(CCSpriteWebTest, TheFileTagIsTheUrlsDigestAndTheCacheTriesPngBeforeJpg) {
     EXPECT_EQ(CCSpriteWeb::cachePathFor(url), writablePath(MD5::md5(url) + ".png"));
 }
 
-TEST_F(CCSpriteWebTest, ACachedPictureIsShownWithoutADownload) {
+TEST_F(CCSpriteWebTest, ACachedPictureIsShownWithoutADownloadAtTheShowSize) {
     struct Case {
         const char* what;
         bool png, jpg;
+        Size show;  // none when 0 x 0
         Size shown;
+        Size drawn;
     };
+    const Size jpeg(webpicstest::kJpegWidth, webpicstest::kJpegHeight);
     const std::vector<Case> cases = {
-        {"both copies: the .png wins", true, true, Size(12, 6)},
-        {"only a .jpg", false, true, Size(webpicstest::kJpegWidth, webpicstest::kJpegHeight)},
-        {"only a .png", true, false, Size(12, 6)},
+        {"both copies: the .png wins", true, true, Size(300, 125), Size(12, 6), Size(300, 125)},
+        {"only a .jpg", false, true, Size(300, 125), jpeg, Size(300, 125)},
+        {"only a .png", true, false, Size(300, 125), Size(12, 6), Size(300, 125)},
+        {"no show size: the picture's own size", true, false, Size(), Size(12, 6), Size(12, 6)},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -75,10 +80,11 @@ TEST_F(CCSpriteWebTest, ACachedPictureIsShownWithoutADownload) {
         if (c.png) writeFile(tagOf(path) + ".png", pngBytes(12, 6));
         if (c.jpg) writeFile(tagOf(path) + ".jpg", jpegBytes());
         CCSpriteWeb* sprite = webSprite();
-        sprite->setShowSize(Size(300, 125));
+        if (c.show.width > 0) sprite->setShowSize(c.show);
         sprite->setImageWith(server.url(path), kPlaceholder, kFailPicture, true);
         EXPECT_EQ(pictureSize(sprite), c.shown);
         EXPECT_EQ(sprite->getContentSize(), c.shown);  // the resize flag is for downloads only
+        EXPECT_TRUE(drawnAt(sprite, c.drawn));
         EXPECT_FALSE(sprite->isWaiting());
     }
     EXPECT_EQ(client->pendingCount(), 0u);
@@ -159,38 +165,49 @@ TEST_F(CCSpriteWebTest, ACachedCopyThatDoesNotDecodeIsDeletedAndDownloadedAgain)
     EXPECT_EQ(server.requestCount("/banner"), 1);
 }
 
-TEST_F(CCSpriteWebTest, TheResizeFlagGivesADownloadedPictureTheShowSize) {
+TEST_F(CCSpriteWebTest, ADownloadedPictureAppearsAtTheShowSizeWithOrWithoutTheResizeFlag) {
     server.route("/banner", HttpReply{200, {}, pngBytes(40, 20)});
+    server.route("/missing", HttpReply{404, {}, "no"});
     struct Case {
         const char* what;
+        const char* path;
         bool resize;
-        Size show;
-        Size content;
+        Size show;  // none when 0 x 0
+        Size picture, content, drawn;
     };
+    // The show size scales the 600 x 250 placeholder: (0.5, 0.5) for 300 x 125.
     const std::vector<Case> cases = {
-        {"resize to the show size", true, Size(300, 125), Size(300, 125)},
-        {"a show size without width keeps the picture's size", true, Size(0, 125), Size(40, 20)},
-        {"no resize keeps the picture's size", false, Size(300, 125), Size(40, 20)},
+        {"resize: the show size at scale 1", "/banner", true, Size(300, 125), Size(40, 20), Size(300, 125),
+         Size(300, 125)},
+        {"no resize: the picture's size, scaled to the show size", "/banner", false, Size(300, 125), Size(40, 20),
+         Size(40, 20), Size(300, 125)},
+        {"resize without a show size: the picture's size", "/banner", true, Size(), Size(40, 20), Size(40, 20),
+         Size(40, 20)},
+        // No show size either, so the scale the placeholder was given (0, 0.5) stays.
+        {"resize with a show size without width", "/banner", true, Size(0, 125), Size(40, 20), Size(40, 20),
+         Size(0, 10)},
+        {"a failed download: the fail picture, scaled to the show size", "/missing", true, Size(300, 125),
+         Size(16, 16), Size(16, 16), Size(300, 125)},
     };
     std::vector<CCSpriteWeb*> sprites;
     for (const Case& c : cases) {
         CCSpriteWeb* sprite = webSprite();
-        sprite->setShowSize(c.show);
-        sprite->setImageWith(server.url("/banner"), kPlaceholder, kPlaceholder, c.resize);
+        if (c.show.width > 0 || c.show.height > 0) sprite->setShowSize(c.show);
+        sprite->setImageWith(server.url(c.path), kPlaceholder, kFailPicture, c.resize);
         EXPECT_EQ(sprite->isResize(), c.resize);
         sprite->retain();
         sprites.push_back(sprite);
     }
-    // The show size scales the placeholder: 600 x 250 shown at 300 x 125.
     EXPECT_FLOAT_EQ(sprites[0]->getScaleX(), 0.5f);
     EXPECT_FLOAT_EQ(sprites[0]->getScaleY(), 0.5f);
-    EXPECT_FLOAT_EQ(sprites[1]->getScaleX(), 0.f);
+    EXPECT_FLOAT_EQ(sprites[3]->getScaleX(), 0.f);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(server.requestCount("/banner"), 1);  // three sprites, one URL, one download
+    EXPECT_EQ(server.requestCount("/banner"), 1);  // several sprites, one URL, one download
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        EXPECT_EQ(pictureSize(sprites[i]), Size(40, 20));
+        EXPECT_EQ(pictureSize(sprites[i]), cases[i].picture);
         EXPECT_EQ(sprites[i]->getContentSize(), cases[i].content);
+        EXPECT_TRUE(drawnAt(sprites[i], cases[i].drawn));
         sprites[i]->release();
     }
 }

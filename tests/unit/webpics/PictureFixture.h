@@ -2,7 +2,8 @@
 // The fixture of the picture download tests (and of the notice board's): a
 // headless 768 × 1024 director, the application package as resources, a
 // fresh writable directory per test, a local HTTP server, an HTTP client of
-// the test's own for the picture downloader, and a leak check at the end.
+// the test's own for the picture downloader, and a leak check at the end;
+// also a check of the size a node is drawn at.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ namespace webpicstest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Whether a node is drawn at `expected` in its parent (its bounding box: the
+// content size times the scale), to a thousandth of a point.
+inline ::testing::AssertionResult drawnAt(const engine::Node* node, engine::Size expected) {
+    const engine::Size drawn = node->getBoundingBox().size;
+    if (drawn.equals(expected, 1e-3f)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drawn at " << drawn.width << " x " << drawn.height << " instead of "
+                                         << expected.width << " x " << expected.height;
+}
 
 class PictureFixture : public ::testing::Test {
 protected:
