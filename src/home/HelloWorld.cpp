@@ -46,23 +46,8 @@ constexpr int kUserId = 0;
 constexpr const char* kBundleId = "com.cindraval.viduv";
 constexpr const char* kBundleVersion = "1.2";
 
-// The popup's short ease-out step. A sequence may start a step a hair before
-// its time, with a progress just below 0, which a fractional power turns into
-// NaN; this one starts it at 0 instead.
-class BounceEaseOut : public EaseOut {
-public:
-    static BounceEaseOut* create(ActionInterval* inner, double rate) {
-        auto* action = new BounceEaseOut();
-        if (!action->initWithAction(inner, rate)) {
-            delete action;
-            return nullptr;
-        }
-        action->autorelease();
-        return action;
-    }
-    void update(double progress) override { EaseOut::update(std::max(0.0, progress)); }
-    BounceEaseOut* clone() const override { return create(getInnerAction()->clone(), getRate()); }
-};
+// Scheduler key of the freeing of answered requests.
+constexpr const char* kFreeAnsweredKey = "freeAnsweredRequests";
 
 // printf into a string of the needed length.
 template <typename... Args>
@@ -171,6 +156,7 @@ HelloWorld* HelloWorld::create() {
 HelloWorld::~HelloWorld() {
     delete noticeRequest_;
     delete statusRequest_;
+    freeAnswered();
     if (BlePianoConnector* piano = BlePianoConnector::existingInstance()) {
         if (piano->getDelegate() == this) BlePianoConnector::getInstance(nullptr);
     }
@@ -414,7 +400,7 @@ void HelloWorld::showModeSel() {
 
     popup->stopAllActions();
     popup->runAction(Sequence::create(EaseIn::create(MoveTo::create(0.45, Vec2(cx, top - 160.f * titleScale_)), 1.4),
-                                      BounceEaseOut::create(MoveTo::create(0.025, Vec2(cx, top - 156.f * titleScale_)), 1.4),
+                                      EaseOut::create(MoveTo::create(0.025, Vec2(cx, top - 156.f * titleScale_)), 1.4),
                                       MoveTo::create(0.025, Vec2(cx, top - 160.f * titleScale_))));
 }
 
@@ -507,15 +493,10 @@ void HelloWorld::loadStatus() {
 }
 
 void HelloWorld::loadNotices() {
-    if (noticesLoaded_) {
-        // No further request in the run: the last one is not needed any more.
-        delete noticeRequest_;
-        noticeRequest_ = nullptr;
-        return;
-    }
-    if (!notices_.empty()) return;
+    if (noticesLoaded_ || !notices_.empty()) return;
     const std::string url = noticesUrl();
     engine::log("urlStr = %s", url.c_str());
+    // Still held only when its reply never came (the scene left the stage first).
     delete noticeRequest_;
     noticeRequest_ = new QVHTTPRequest(this, "noticeRequest");
     noticeRequest_->startGetRequest(url.c_str(), 72);
@@ -527,6 +508,23 @@ void HelloWorld::qvRequestDidFinished(QVHTTPRequestImpl* request, rapidjson::Doc
     const std::string name(tag);
     if (name == "noticeRequest") readNotices(json);
     else if (name == "loadStatus") readStatus(json);
+    releaseAnswered(request);
+}
+
+void HelloWorld::releaseAnswered(QVHTTPRequestImpl* request) {
+    QVHTTPRequest** held = nullptr;
+    if (statusRequest_ != nullptr && statusRequest_->getImpl() == request) held = &statusRequest_;
+    else if (noticeRequest_ != nullptr && noticeRequest_->getImpl() == request) held = &noticeRequest_;
+    if (held == nullptr) return;
+    answered_.push_back(*held);
+    *held = nullptr;
+    // The request service is still inside this request's callback.
+    scheduleOnce([this](float) { freeAnswered(); }, 0.f, kFreeAnsweredKey);
+}
+
+void HelloWorld::freeAnswered() {
+    for (QVHTTPRequest* request : answered_) delete request;
+    answered_.clear();
 }
 
 void HelloWorld::readNotices(const rapidjson::Document& json) {
@@ -591,4 +589,8 @@ void HelloWorld::showUpdateInfo(const std::string& title, const std::string& det
     HomeHost::getInstance()->showUpdateAppTips(title, details, link, bvrs, required);
 }
 
-void HelloWorld::qvRequestDidFailed(QVHTTPRequestImpl*, const char*) { engine::log("qvRequestDidFailed"); }
+void HelloWorld::qvRequestDidFailed(QVHTTPRequestImpl* request, const char*) {
+    engine::log("qvRequestDidFailed");
+    // A failed notices request is made anew the next time the scene comes on stage.
+    releaseAnswered(request);
+}

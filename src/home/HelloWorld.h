@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -146,6 +147,11 @@ private:
     // a member of another type counts as absent.
     void readNotices(const rapidjson::Document& json);
     void readStatus(const rapidjson::Document& json);
+    // Lets go of the held request whose callback this is: its member is
+    // cleared at once, the object is freed on a later frame (never inside
+    // its own callback). Any other request is left alone.
+    void releaseAnswered(QVHTTPRequestImpl* request);
+    void freeAnswered();
 
     engine::Vec2 visibleOrigin_;
     engine::Size visibleSize_;
@@ -163,11 +169,13 @@ private:
     engine::MenuItemImage* deviceButton_ = nullptr;
     bool inReview_ = false;
 
-    // Web state. The requests are owned here; a replaced one, and the notices
-    // request once the notices are in, is deleted, which drops its late reply.
+    // Web state. The requests are owned here and held only while their reply
+    // is awaited: a replaced one is deleted, and one whose reply or failure
+    // has been handled is freed on the next frame, which drops a late reply.
     double bannerRatio_ = 0.0;
     bool noticesLoaded_ = false;
     engine::Vector<NoticeData*> notices_;  // in reply order; filled by the notices reply
     QVHTTPRequest* noticeRequest_ = nullptr;
     QVHTTPRequest* statusRequest_ = nullptr;
+    std::vector<QVHTTPRequest*> answered_;  // waiting to be freed
 };

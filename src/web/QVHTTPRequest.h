@@ -6,7 +6,8 @@
 // requests apart by getTag(). Main thread only.
 //
 // Deleting the facade deletes its implementation, so a reply that comes
-// later is dropped; the system itself keeps its requests for the whole run.
+// later is dropped. A caller frees a request once its reply is handled, on a
+// later frame, never inside the request's own callback.
 
 #include <memory>
 

@@ -24,7 +24,10 @@
 #include "songs/SongCatalogue.h"
 #include "ui/IntroLayer.h"
 #include "ui/TipsLayer.h"
+#include "web/QVHTTPReplyDispatch.h"
 #include "web/QVHTTPRequest.h"
+#include "web/QVHTTPRequestImplBase.h"
+#include "web/QVLiveRequestTable.h"
 
 namespace {
 
@@ -274,8 +277,9 @@ TEST_F(HelloWorldTest, TheToggleConnectsThePianoAndShowsTheRealState) {
     EXPECT_EQ(tip->getLocalZOrder(), HelloWorld::kZBluetoothTip);
 }
 
-TEST_F(HelloWorldTest, AsksForTheConfigurationAndTheNoticesAndDropsRepliesWhileAGameIsPlayed) {
+TEST_F(HelloWorldTest, AsksForTheConfigurationAndTheNoticesAndFreesEachRequestOnceItsReplyIsHandled) {
     engine::LogCapture log;
+    routeJson("/sys/config", R"({"appConf":{}})");  // the notices are not routed: 404
     HelloWorld* h = startHome();
     ASSERT_TRUE(server->waitForRequests(2));
     std::multiset<std::string> targets;
@@ -283,25 +287,60 @@ TEST_F(HelloWorldTest, AsksForTheConfigurationAndTheNoticesAndDropsRepliesWhileA
     EXPECT_EQ(targets, (std::multiset<std::string>{"/sys/config?userId=0&bid=com.cindraval.viduv&bvrs=1.2&os=Android",
                                                    "/ad/popup"}));
     EXPECT_TRUE(log.contains("urlStr = " + server->url("/ad/popup")));
+    ASSERT_NE(h->getStatusRequest(), nullptr);
+    ASSERT_NE(h->getNoticeRequest(), nullptr);
     EXPECT_STREQ(h->getStatusRequest()->getTag(), "loadStatus");
     EXPECT_STREQ(h->getNoticeRequest()->getTag(), "noticeRequest");
+    // How a reply names each request: its address token and its request id.
+    struct Sent {
+        std::string token, url;
+        int id;
+    };
+    std::vector<Sent> sent;
+    for (QVHTTPRequest* request : {h->getStatusRequest(), h->getNoticeRequest()}) {
+        auto* impl = dynamic_cast<QVHTTPRequestImplBase*>(request->getImpl());
+        ASSERT_NE(impl, nullptr);
+        sent.push_back({impl->getAddressToken(), impl->getUrl(), impl->getRequestId()});
+    }
+
     ASSERT_TRUE(settleRequests());
-    EXPECT_TRUE(log.contains("qvRequestDidFailed"));  // nothing is routed: 404
+    EXPECT_TRUE(log.contains("HasMember 1"));
+    EXPECT_TRUE(log.contains("qvRequestDidFailed"));
+    EXPECT_EQ(h->getStatusRequest(), nullptr);
+    EXPECT_EQ(h->getNoticeRequest(), nullptr);
+    frames(1);
+    for (const Sent& request : sent) {
+        SCOPED_TRACE(request.url);
+        EXPECT_EQ(QVLiveRequestTable::find(QVHTTPReplyDispatch::readAddressToken(request.token)), nullptr)
+            << "freed on the frame after its reply";
+    }
+
+    // Replies that come after that are dropped.
+    log.clear();
+    QVHTTPReplyDispatch::deliverSuccess(sent[0].id, R"({"update":{"title":"late"}})", sent[0].url, sent[0].token);
+    QVHTTPReplyDispatch::deliverSuccess(sent[1].id, R"({"errorCode":0,"ads":[]})", sent[1].url, sent[1].token);
+    QVHTTPReplyDispatch::deliverFailure(sent[1].id, sent[1].url, sent[1].token);
+    EXPECT_FALSE(log.contains("HasMember 1"));
+    EXPECT_FALSE(log.contains("qvRequestDidFailed"));
+    EXPECT_FALSE(h->areNoticesLoaded());
 
     tapRow(0);
     frames(35);
     tapNode(modeButton(0));
     frames(1);
     ASSERT_NE(game(), nullptr);
-    EXPECT_EQ(h->getStatusRequest()->getRequestDelegate(), nullptr);
-    EXPECT_EQ(h->getNoticeRequest()->getRequestDelegate(), nullptr);
-
+    routeJson("/ad/popup", R"({"errorCode":0,"ads":[]})");
     Director::getInstance()->popScene();
     frames(1);
-    ASSERT_TRUE(server->waitForRequests(3)) << "the notices are asked for again, the configuration not";
+    ASSERT_TRUE(server->waitForRequests(3)) << "the failed notices are asked for again, the configuration not";
     EXPECT_EQ(server->requestCount("/ad/popup"), 2);
     EXPECT_EQ(server->requestCount("/sys/config"), 1);
+    ASSERT_NE(h->getNoticeRequest(), nullptr);
     EXPECT_EQ(h->getNoticeRequest()->getRequestDelegate(), static_cast<QVHTTPRequestDelegate*>(h));
+    ASSERT_TRUE(settleRequests());
+    EXPECT_TRUE(h->areNoticesLoaded());
+    EXPECT_EQ(h->getNoticeRequest(), nullptr);
+    EXPECT_EQ(h->getStatusRequest(), nullptr);
 }
 
 TEST_F(HelloWorldTest, TheDeviceButtonOpensThePianosPageOnTheWebSite) {
