@@ -176,7 +176,7 @@ void Director::mainLoop(double dt) {
 void Director::drawScene() {
     const Size design = getWinSize();
     const Rect viewport = view_ ? view_->getViewPortRect() : Rect(Vec2::ZERO, design);
-    renderer_->beginFrame(viewport, design);
+    renderer_->beginFrame(viewport, design, view_ ? view_->getVisibleFrameRect() : viewport);
     if (runningScene_) runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/GLView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventTouch.h"
@@ -39,6 +40,8 @@ void GLView::setFrameSize(float width, float height) {
     frameSize_ = Size(width, height);
     if (!designSet_) designSize_ = frameSize_;
     updateScale();
+    // A design set while the frame was empty is kept from the first real frame.
+    if (keepVisible_ && !visibleKept_) keepCurrentVisibleArea();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -46,12 +49,38 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     designSize_ = Size(width, height);
     policy_ = policy;
     designSet_ = true;
+    visibleKept_ = false;
+    updateScale();
+    if (keepVisible_) keepCurrentVisibleArea();
+}
+
+void GLView::setKeepVisibleAreaOnResize(bool keep) {
+    if (keep == keepVisible_) return;
+    keepVisible_ = keep;
+    visibleKept_ = false;
+    updateScale();
+    if (keep) keepCurrentVisibleArea();
+}
+
+void GLView::keepCurrentVisibleArea() {
+    if (!designSet_ || policy_ == ResolutionPolicy::EXACT_FIT || frameSize_.width <= 0.f ||
+        frameSize_.height <= 0.f)
+        return;
+    // Read while nothing is kept yet: the policy's own area for this frame.
+    keptVisible_ = getVisibleRect();
+    visibleKept_ = true;
     updateScale();
 }
 
 void GLView::updateScale() {
     if (!designSet_ || frameSize_.width <= 0.f || frameSize_.height <= 0.f) {
         scaleX_ = scaleY_ = 1.f;
+        return;
+    }
+    if (visibleKept_) {
+        scaleX_ = scaleY_ = static_cast<float>(
+            std::min(static_cast<double>(frameSize_.width) / keptVisible_.size.width,
+                     static_cast<double>(frameSize_.height) / keptVisible_.size.height));
         return;
     }
     const double sx = static_cast<double>(frameSize_.width) / designSize_.width;
@@ -71,6 +100,7 @@ void GLView::updateScale() {
 }
 
 Size GLView::getVisibleSize() const {
+    if (visibleKept_) return keptVisible_.size;
     if (designSet_ && policy_ == ResolutionPolicy::NO_BORDER)
         return Size(static_cast<float>(static_cast<double>(frameSize_.width) / scaleX_),
                     static_cast<float>(static_cast<double>(frameSize_.height) / scaleY_));
@@ -78,6 +108,7 @@ Size GLView::getVisibleSize() const {
 }
 
 Vec2 GLView::getVisibleOrigin() const {
+    if (visibleKept_) return keptVisible_.origin;
     if (designSet_ && policy_ == ResolutionPolicy::NO_BORDER) {
         const Size visible = getVisibleSize();
         return Vec2(static_cast<float>((static_cast<double>(designSize_.width) - visible.width) / 2.0),
@@ -89,8 +120,39 @@ Vec2 GLView::getVisibleOrigin() const {
 Rect GLView::getViewPortRect() const {
     const double w = static_cast<double>(designSize_.width) * scaleX_;
     const double h = static_cast<double>(designSize_.height) * scaleY_;
+    if (visibleKept_) {
+        const Rect box = getVisibleFrameRect();
+        return Rect(static_cast<float>(box.origin.x - static_cast<double>(keptVisible_.origin.x) * scaleX_),
+                    static_cast<float>(box.origin.y - static_cast<double>(keptVisible_.origin.y) * scaleY_),
+                    static_cast<float>(w), static_cast<float>(h));
+    }
     return Rect(static_cast<float>((frameSize_.width - w) / 2.0), static_cast<float>((frameSize_.height - h) / 2.0),
                 static_cast<float>(w), static_cast<float>(h));
+}
+
+Rect GLView::getVisibleFrameRect() const {
+    if (visibleKept_) {
+        if (frameSize_.width <= 0.f || frameSize_.height <= 0.f) return Rect(Vec2::ZERO, Size::ZERO);
+        // Bars of whole pixels keep a scale-1 picture on the pixel grid.
+        const double w = static_cast<double>(keptVisible_.size.width) * scaleX_;
+        const double h = static_cast<double>(keptVisible_.size.height) * scaleY_;
+        return Rect(static_cast<float>(std::max(0.0, std::round((frameSize_.width - w) / 2.0))),
+                    static_cast<float>(std::max(0.0, std::round((frameSize_.height - h) / 2.0))),
+                    static_cast<float>(w), static_cast<float>(h));
+    }
+    // The policy's visible area is the design rectangle's part inside the frame.
+    const Rect vp = getViewPortRect();
+    const float x0 = std::max(vp.getMinX(), 0.f);
+    const float y0 = std::max(vp.getMinY(), 0.f);
+    const float x1 = std::min(vp.getMaxX(), frameSize_.width);
+    const float y1 = std::min(vp.getMaxY(), frameSize_.height);
+    return Rect(x0, y0, std::max(x1 - x0, 0.f), std::max(y1 - y0, 0.f));
+}
+
+bool GLView::showsScene(float x, float y) const {
+    const Rect box = getVisibleFrameRect();
+    const float top = frameSize_.height - box.getMaxY();  // the box's top edge, y down
+    return x >= box.getMinX() && x < box.getMaxX() && y >= top && y < top + box.size.height;
 }
 
 Vec2 GLView::convertToDesign(const Vec2& p) const {
@@ -124,6 +186,7 @@ void GLView::dispatchTouch(Touch* touch, int phase) {
 
 void GLView::handleTouchesBegin(int id, float x, float y) {
     if (findTouch(id)) return;
+    if (visibleKept_ && !showsScene(x, y)) return;
     auto* touch = new Touch();
     touch->setTouchInfo(id, convertToDesign(Vec2(x, y)), Vec2(x, y));
     touches_.push_back(touch);

@@ -15,6 +15,11 @@
 // centred on the frame. Until a design resolution is set it equals the frame
 // size (scale 1).
 //
+// A new frame size (a resized window) keeps the design resolution and the
+// policy, so by default the visible area follows the frame's shape. A view
+// told to keep its visible area on resize shows the visible area it had
+// instead, whole, with bars beside it (see setKeepVisibleAreaOnResize).
+//
 // Input: the platform reports touches in window coordinates (pixels, origin
 // top-left, y down, as Android and SDL do); the view converts them into
 // design space and hands them to the director's event dispatcher.
@@ -73,6 +78,23 @@ public:
     // Where the design rectangle lands in the frame, in pixels with the
     // origin at the bottom-left (what a GL viewport takes).
     Rect getViewPortRect() const;
+    // Where the visible area lands in the frame, in the same pixels: the part
+    // of the frame that shows the scene. Outside it (bars) nothing is drawn.
+    Rect getVisibleFrameRect() const;
+
+    // Off (the default): a frame-size change recomputes the scale with the
+    // policy, so with no border a frame of another shape crops the scenes
+    // laid out for the old visible area. On: the visible origin and size
+    // the policy gave when the design resolution was set (or when the mode
+    // was turned on after that) stay as they are through every later
+    // frame size; they are shown whole at the largest uniform scale that
+    // fits the frame, centred to the whole pixel, with letter-box or
+    // pillar-box bars where the shapes differ. Setting the design resolution
+    // again takes the visible area anew from the policy for the frame of
+    // that moment. EXACT_FIT stretches the design over any frame and has
+    // nothing to keep; it is unaffected.
+    void setKeepVisibleAreaOnResize(bool keep);
+    bool isKeepVisibleAreaOnResize() const { return keepVisible_; }
 
     // Window pixels (top-left origin, y down) to design points and back.
     Vec2 convertToDesign(const Vec2& windowPoint) const;
@@ -83,7 +105,10 @@ public:
     int getDPI() const { return dpi_; }
 
     // Touch input by touch id. A begin for an id that is down already, or a
-    // move/end/cancel for an id that is not, is ignored.
+    // move/end/cancel for an id that is not, is ignored. While the visible
+    // area is kept, a begin outside getVisibleFrameRect() (in a bar) is
+    // ignored too, so nothing of that touch is delivered; a touch that began
+    // inside is delivered to its end wherever it moves.
     void handleTouchesBegin(int id, float x, float y);
     void handleTouchesMove(int id, float x, float y);
     void handleTouchesEnd(int id, float x, float y);
@@ -104,6 +129,10 @@ protected:
 
 private:
     void updateScale();
+    // Fixes the policy's visible area for the current frame, when there is
+    // one to keep.
+    void keepCurrentVisibleArea();
+    bool showsScene(float windowX, float windowY) const;
     Touch* findTouch(int id) const;
     void dispatchTouch(Touch* touch, int phase);
 
@@ -112,6 +141,9 @@ private:
     Size designSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     bool designSet_ = false;
+    bool keepVisible_ = false;
+    bool visibleKept_ = false;  // keptVisible_ holds the area in use
+    Rect keptVisible_;          // design points
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
     int dpi_ = 160;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void NullRenderer::beginFrame(const Rect&, const Size&) {
+void NullRenderer::beginFrame(const Rect&, const Size&, const Rect&) {
     current_ = Counts{};
     stencilDepth_ = 0;
 }

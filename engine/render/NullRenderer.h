@@ -17,7 +17,7 @@ public:
         unsigned maxStencilDepth = 0;
     };
 
-    void beginFrame(const Rect& viewport, const Size& designSize) override;
+    void beginFrame(const Rect& viewport, const Size& designSize, const Rect& drawArea) override;
     void endFrame() override;
     void drawQuad(const Texture2D* texture, const V2F_C4B_T2F_Quad& quad, const AffineTransform& nodeToWorld,
                   const BlendFunc& blend) override;

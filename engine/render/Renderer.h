@@ -56,8 +56,10 @@ public:
     // A frame: `viewport` is where the design rectangle lands in the frame
     // buffer (pixels, origin bottom-left; it may stick out of the frame when
     // the no-border policy crops), `designSize` is the design rectangle that
-    // maps onto it.
-    virtual void beginFrame(const Rect& viewport, const Size& designSize) = 0;
+    // maps onto it, and `drawArea` (same pixels) the part of the frame buffer
+    // that shows the scene: the rest (letter-box or pillar-box bars) is
+    // cleared to black and nothing is drawn there.
+    virtual void beginFrame(const Rect& viewport, const Size& designSize, const Rect& drawArea) = 0;
     virtual void endFrame() = 0;
 
     // A textured quad. `texture` may be null (then the quad is drawn in its

@@ -1,7 +1,8 @@
 // The GL renderer on a real (software) GL context in a hidden window of a
 // private X display: texels land on pixels, batching by texture, clip masks
 // with the alpha threshold, inversion and nesting, re-upload of changed
-// pixels, the no-border crop, and an idle frame without allocations.
+// pixels, the no-border crop, a resized window with its visible area kept
+// whole between black bars, and an idle frame without allocations.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "DesktopTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/event/Touch.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/desktop/SDLGLView.h"
@@ -23,6 +29,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 // Allocation counting for the idle-frame test: every operator new of the
@@ -133,9 +140,12 @@ protected:
     }
     void TearDown() override { engine::AutoreleasePool::getInstance()->drain(); }
 
-    void begin() { r->beginFrame(Rect(0, 0, kSide, kSide), Size(kSide, kSide)); }
+    void begin() { r->beginFrame(Rect(0, 0, kSide, kSide), Size(kSide, kSide), Rect(0, 0, kSide, kSide)); }
     Frame end() {
         r->endFrame();
+        return read();
+    }
+    Frame read() {
         Frame f;
         EXPECT_TRUE(r->readPixels(f.rgba, f.width, f.height));
         return f;
@@ -341,7 +351,7 @@ TEST_F(GLRendererTest, NoBorderCropPutsDesignPointsWhereTheViewSays) {
     engine::GLView* view = engine::GLView::createWithFrameSize("crop", Size(256, 128));
     view->setDesignResolutionSize(64, 64, engine::ResolutionPolicy::NO_BORDER);
     r->setFramebufferSize(256, 128);
-    r->beginFrame(view->getViewPortRect(), view->getDesignResolutionSize());
+    r->beginFrame(view->getViewPortRect(), view->getDesignResolutionSize(), view->getVisibleFrameRect());
     const Vec2 origin = view->getVisibleOrigin();
     EXPECT_TRUE(origin.equals(Vec2(0, 16)));
     rect(origin.x, origin.y, 2, 2, kRed);        // the visible bottom-left corner
@@ -361,26 +371,196 @@ TEST_F(GLRendererTest, NoBorderCropPutsDesignPointsWhereTheViewSays) {
     EXPECT_TRUE(window.equals(Vec2(128, 64)));
 }
 
-// Resizing the window resizes the frame and with it the screen model.
+TEST_F(GLRendererTest, NothingIsDrawnOutsideTheDrawAreaAndTheBarsStayBlack) {
+    const Color4B grey(128, 128, 128, 255);
+    r->setClearColor(grey);
+    r->beginFrame(Rect(0, 0, kSide, kSide), Size(kSide, kSide), Rect(64, 32, 128, 192));
+    rect(0, 0, kSide, 64, kRed);  // from the bottom bar across the area into the side bars
+    const Frame f = end();
+    r->setClearColor(kBlack);
+    EXPECT_EQ(f.at(64, 32), kRed);
+    EXPECT_EQ(f.at(191, 63), kRed);
+    EXPECT_EQ(f.at(100, 31), kBlack) << "bottom bar";
+    EXPECT_EQ(f.at(63, 40), kBlack) << "left bar";
+    EXPECT_EQ(f.at(192, 40), kBlack) << "right bar";
+    EXPECT_EQ(f.at(100, 224), kBlack) << "top bar";
+    EXPECT_EQ(f.at(100, 100), grey) << "the draw area takes the clear colour";
+    EXPECT_EQ(f.at(191, 223), grey);
+}
+
+// Resizes the shared window and waits until its frame size follows.
+void resizeWindow(engine::SDLGLView* view, int w, int h) {
+    SDL_SetWindowSize(view->getWindow(), w, h);
+    for (int i = 0; i < 100 && view->getFrameSize() != Size(static_cast<float>(w), static_cast<float>(h)); ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+        view->syncFrameSize();
+    }
+}
+
+// Resizing the window resizes the frame and with it the screen model (a view
+// that does not keep its visible area: the crop changes with the shape).
 TEST_F(GLRendererTest, AResizedWindowChangesTheFrameSizeAndTheVisibleArea) {
     engine::SDLGLView* view = GLEnvironment::view();
+    ASSERT_FALSE(view->isKeepVisibleAreaOnResize());
     view->setDesignResolutionSize(kSide, kSide, engine::ResolutionPolicy::NO_BORDER);
-    auto resizeTo = [view](int w, int h) {
-        SDL_SetWindowSize(view->getWindow(), w, h);
-        for (int i = 0; i < 100 && view->getFrameSize() != Size(static_cast<float>(w), static_cast<float>(h)); ++i) {
-            SDL_PumpEvents();
-            SDL_Delay(10);
-            view->syncFrameSize();
-        }
-    };
-    resizeTo(384, 256);
+    resizeWindow(view, 384, 256);
     EXPECT_EQ(view->getFrameSize(), Size(384, 256));
     EXPECT_FLOAT_EQ(view->getScaleX(), 1.5f);
     EXPECT_TRUE(view->getVisibleSize().equals(Size(256, 170.667f), 0.01f));
     EXPECT_FALSE(view->syncFrameSize()) << "no change, nothing to report";
-    resizeTo(kSide, kSide);
+    resizeWindow(view, kSide, kSide);
     EXPECT_EQ(view->getFrameSize(), Size(kSide, kSide));
     EXPECT_TRUE(view->getVisibleSize().equals(Size(kSide, kSide)));
+}
+
+// A window that keeps its visible area: a scene laid out once, at launch,
+// stays whole on screen through resizes of any shape, between black bars,
+// and a touch lands on what is drawn under it.
+TEST_F(GLRendererTest, AResizedWindowKeepingItsVisibleAreaShowsItWholeBetweenBlackBars) {
+    engine::SDLGLView* view = GLEnvironment::view();
+    engine::Director* director = engine::Director::getInstance();
+    // The shared window and the director as the other tests expect them, even
+    // after a failed assertion.
+    struct Restore {
+        engine::SDLGLView* view;
+        engine::Director* director;
+        ~Restore() {
+            director->reset();
+            director->setRenderer(nullptr);
+            director->setOpenGLView(nullptr);
+            view->setKeepVisibleAreaOnResize(false);
+            resizeWindow(view, kSide, kSide);
+        }
+    } restore{view, director};
+    resizeWindow(view, kSide, kSide);
+    view->setKeepVisibleAreaOnResize(true);
+    // The launch: a portrait design on a square window, cropped to 768 x 768
+    // from (0, 128), a third of a pixel per point.
+    view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::NO_BORDER);
+    const Rect visible(0, 128, 768, 768);
+    ASSERT_TRUE(view->getVisibleRect().equals(visible, 1e-3f));
+
+    director->reset();
+    director->setOpenGLView(view);
+    director->setRenderer(r);
+    engine::Scene* scene = engine::Scene::create();
+    engine::LayerColor* background = engine::LayerColor::create(kBlue, visible.size.width, visible.size.height);
+    background->setPosition(visible.origin);
+    scene->addChild(background);
+    // Laid out outside the visible area: never on screen, not even in a bar.
+    engine::LayerColor* leftOfIt = engine::LayerColor::create(kRed, 60, 60);
+    leftOfIt->setPosition(-90, 300);
+    scene->addChild(leftOfIt);
+    engine::LayerColor* belowIt = engine::LayerColor::create(kRed, 60, 60);
+    belowIt->setPosition(300, 38);
+    scene->addChild(belowIt);
+    // 30-point squares in the visible area's bottom-left and top-right corners.
+    std::vector<std::string> touched;
+    auto corner = [&](const Color4B& colour, float x, float y, const char* name) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture({colour}, 1, 1));
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setScale(30);
+        sprite->setPosition(x, y);
+        scene->addChild(sprite);
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [sprite, name, &touched](engine::Touch* touch, engine::Event*) {
+            if (!sprite->getBoundingBox().containsPoint(touch->getLocation())) return false;
+            touched.emplace_back(name);
+            return true;
+        };
+        listener->setSwallowTouches(true);
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, sprite);
+    };
+    auto* anywhere = engine::EventListenerTouchOneByOne::create();
+    anywhere->onTouchBegan = [&touched](engine::Touch*, engine::Event*) {
+        touched.emplace_back("background");
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(anywhere, 1);
+    const Color4B yellow(255, 255, 0, 255);
+    corner(yellow, visible.getMinX(), visible.getMinY(), "bottom-left");
+    corner(kGreen, visible.getMaxX() - 30, visible.getMaxY() - 30, "top-right");
+    director->runWithScene(scene);
+
+    struct Case {
+        const char* name;
+        int width, height;
+        Rect box;  // where the visible area is drawn, pixels from the bottom-left
+    };
+    const Case cases[] = {
+        {"wider: pillar-box", 512, 256, Rect(128, 0, 256, 256)},
+        {"taller: letter-box", 256, 512, Rect(0, 128, 256, 256)},
+        {"same shape, larger", 512, 512, Rect(0, 0, 512, 512)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resizeWindow(view, c.width, c.height);
+        ASSERT_EQ(view->getFrameSize(), Size(static_cast<float>(c.width), static_cast<float>(c.height)));
+        r->setFramebufferSize(c.width, c.height);  // what the runtime does on a resize
+        view->swapBuffers();  // GL takes up a new drawable size at a swap, as between frames
+        EXPECT_TRUE(view->getVisibleRect().equals(visible, 1e-3f)) << "the launch's visible area is kept";
+        EXPECT_TRUE(view->getVisibleFrameRect().equals(c.box, 1e-3f));
+
+        director->mainLoop(0.0);
+        const Frame f = read();
+        ASSERT_EQ(f.width, c.width);
+        const int x0 = static_cast<int>(c.box.getMinX()), y0 = static_cast<int>(c.box.getMinY());
+        const int x1 = static_cast<int>(c.box.getMaxX()), y1 = static_cast<int>(c.box.getMaxY());
+        const int side = static_cast<int>(c.box.size.width * 30 / 768);  // a corner square in pixels
+        EXPECT_EQ(f.at(x0, y0), yellow);
+        EXPECT_EQ(f.at(x0 + side - 1, y0 + side - 1), yellow);
+        EXPECT_EQ(f.at(x1 - 1, y1 - 1), kGreen);
+        EXPECT_EQ(f.at(x1 - side, y1 - side), kGreen);
+        EXPECT_EQ(f.at((x0 + x1) / 2, (y0 + y1) / 2), kBlue);
+        EXPECT_EQ(f.at(x0 + side, y0 + side), kBlue);
+        const float scale = c.box.size.width / visible.size.width;
+        for (const Vec2 outside : {Vec2(-60, 330), Vec2(330, 68)}) {
+            const int x = x0 + static_cast<int>((outside.x - visible.getMinX()) * scale);
+            const int y = y0 + static_cast<int>((outside.y - visible.getMinY()) * scale);
+            if (x < 0 || y < 0 || x >= c.width || y >= c.height) continue;  // off the frame
+            EXPECT_EQ(f.at(x, y), kBlack) << "outside the visible area, at " << x << ", " << y;
+        }
+        if (x0 > 0) {
+            for (int y : {0, c.height / 2, c.height - 1}) {
+                EXPECT_EQ(f.at(0, y), kBlack) << "left bar, y " << y;
+                EXPECT_EQ(f.at(x0 - 1, y), kBlack) << "left bar, y " << y;
+                EXPECT_EQ(f.at(x1, y), kBlack) << "right bar, y " << y;
+                EXPECT_EQ(f.at(c.width - 1, y), kBlack) << "right bar, y " << y;
+            }
+        }
+        if (y0 > 0) {
+            for (int x : {0, c.width / 2, c.width - 1}) {
+                EXPECT_EQ(f.at(x, 0), kBlack) << "bottom bar, x " << x;
+                EXPECT_EQ(f.at(x, y0 - 1), kBlack) << "bottom bar, x " << x;
+                EXPECT_EQ(f.at(x, y1), kBlack) << "top bar, x " << x;
+                EXPECT_EQ(f.at(x, c.height - 1), kBlack) << "top bar, x " << x;
+            }
+        }
+
+        // Window points: y down from the top.
+        const float half = static_cast<float>(side) / 2.f;
+        const float left = static_cast<float>(x0), right = static_cast<float>(x1);
+        const float top = static_cast<float>(c.height - y1), bottom = static_cast<float>(c.height - y0);
+        struct TouchAt {
+            float x, y;
+            std::vector<std::string> reaches;
+        };
+        std::vector<TouchAt> touches = {
+            {left + half, bottom - half, {"bottom-left"}},
+            {right - half, top + half, {"top-right"}},
+            {(left + right) / 2, (top + bottom) / 2, {"background"}},
+        };
+        // Beside the bottom-left square, in a bar: delivered to nobody.
+        if (x0 > 0) touches.push_back({left - half, bottom - half, {}});
+        if (y0 > 0) touches.push_back({left + half, bottom + half, {}});
+        for (const TouchAt& t : touches) {
+            touched.clear();
+            view->handleTouchesBegin(1, t.x, t.y);
+            view->handleTouchesEnd(1, t.x, t.y);
+            EXPECT_EQ(touched, t.reaches) << "a touch at window point " << t.x << ", " << t.y;
+        }
+    }
 }
 
 TEST_F(GLRendererTest, TrianglesIndexingPastTheirVerticesAreSkipped) {

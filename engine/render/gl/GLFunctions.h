@@ -49,6 +49,7 @@ namespace engine {
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                     \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                     \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                       \
+    X(PFNGLSCISSORPROC, glScissor)                                             \
     X(PFNGLSHADERSOURCEPROC, glShaderSource)                                   \
     X(PFNGLSTENCILFUNCPROC, glStencilFunc)                                     \
     X(PFNGLSTENCILMASKPROC, glStencilMask)                                     \

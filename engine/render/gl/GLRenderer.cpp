@@ -36,6 +36,15 @@ private:
     std::shared_ptr<GLRenderer::Context> context_;
 };
 
+const Color4B kBarColor{0, 0, 0, 255};
+
+// A draw-area edge (pixels) on the nearest pixel boundary in [0, limit].
+int pixelEdge(float edge, int limit) {
+    if (!(edge > 0.f)) return 0;  // NaN too
+    if (edge >= static_cast<float>(limit)) return limit;
+    return static_cast<int>(std::lround(edge));
+}
+
 }  // namespace
 
 std::unique_ptr<GLRenderer> GLRenderer::create(GLFunctions::ProcLoader loader, ContextKind kind) {
@@ -100,7 +109,7 @@ void GLRenderer::setFramebufferSize(int width, int height) {
 
 // --- frame ----------------------------------------------------------------
 
-void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize) {
+void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize, const Rect& drawArea) {
     if (!fbSizeGiven_) {
         fbWidth_ = static_cast<int>(std::lround(viewport.size.width));
         fbHeight_ = static_cast<int>(std::lround(viewport.size.height));
@@ -127,7 +136,6 @@ void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize) {
     gl_.glViewport(0, 0, fbWidth_, fbHeight_);
     gl_.glDisable(GL_DEPTH_TEST);
     gl_.glDisable(GL_CULL_FACE);
-    gl_.glDisable(GL_SCISSOR_TEST);
     gl_.glEnable(GL_BLEND);
     appliedBlend_ = BlendFunc{0, 0};
     gl_.glActiveTexture(GL_TEXTURE0);
@@ -155,8 +163,25 @@ void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize) {
     gl_.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.glStencilMask(0xFF);
     gl_.glClearStencil(0);
-    gl_.glClearColor(clearColor_.r / 255.f, clearColor_.g / 255.f, clearColor_.b / 255.f, 1.f);
+    // The draw area in whole pixels of the framebuffer; around it, bars.
+    const int x0 = pixelEdge(drawArea.getMinX(), fbWidth_);
+    const int y0 = pixelEdge(drawArea.getMinY(), fbHeight_);
+    const int x1 = std::max(pixelEdge(drawArea.getMaxX(), fbWidth_), x0);
+    const int y1 = std::max(pixelEdge(drawArea.getMaxY(), fbHeight_), y0);
+    const bool bars = x0 > 0 || y0 > 0 || x1 < fbWidth_ || y1 < fbHeight_;
+    gl_.glDisable(GL_SCISSOR_TEST);
+    const Color4B& whole = bars ? kBarColor : clearColor_;
+    gl_.glClearColor(whole.r / 255.f, whole.g / 255.f, whole.b / 255.f, 1.f);
     gl_.glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (bars) {
+        // Every draw and clear from here on (clip masks too) stays inside.
+        gl_.glEnable(GL_SCISSOR_TEST);
+        gl_.glScissor(x0, y0, x1 - x0, y1 - y0);
+        if (clearColor_.r != kBarColor.r || clearColor_.g != kBarColor.g || clearColor_.b != kBarColor.b) {
+            gl_.glClearColor(clearColor_.r / 255.f, clearColor_.g / 255.f, clearColor_.b / 255.f, 1.f);
+            gl_.glClear(GL_COLOR_BUFFER_BIT);
+        }
+    }
 
     clipDepth_ = 0;
     clipIgnored_ = 0;

@@ -10,6 +10,9 @@
 // pixel version changes; the GL name lives in the texture's backend slot and
 // is deleted with the texture (or dropped when this renderer has gone).
 //
+// Only the frame's draw area is drawn in (a scissor when it is smaller than
+// the framebuffer); the rest, the bars of a letter-box, is cleared to black.
+//
 // Clips use one stencil bit per level (8 levels with an 8-bit stencil; a
 // deeper clip does not clip, with one log line, and its mask is not drawn). While a mask is drawn, colour writes are off
 // and, for an alpha threshold below 1, fragments whose alpha is at or below
@@ -52,10 +55,11 @@ public:
     // Size of the default framebuffer in pixels; set it on every resize.
     // Until it is set, the frame's viewport size is taken.
     void setFramebufferSize(int width, int height);
-    // The colour the frame is cleared to (default opaque black).
+    // The colour the draw area is cleared to (default opaque black); bars
+    // outside the draw area are always black.
     void setClearColor(const Color4B& color) { clearColor_ = color; }
 
-    void beginFrame(const Rect& viewport, const Size& designSize) override;
+    void beginFrame(const Rect& viewport, const Size& designSize, const Rect& drawArea) override;
     void endFrame() override;
     void drawQuad(const Texture2D* texture, const V2F_C4B_T2F_Quad& quad, const AffineTransform& nodeToWorld,
                   const BlendFunc& blend) override;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "EngineFixture.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/event/Touch.h"
 
 namespace {
 
@@ -22,6 +27,8 @@ void applyPortraitModel(GLView* v, float fw, float fh) {
     v->setDesignResolutionSize(768.f * scale, 1024.f * scale, ResolutionPolicy::NO_BORDER);
 }
 
+// Whether the view keeps its visible area on resize or not: the launch sets
+// the design for the frame it has, and that gives the same model.
 TEST_F(ScreenModelTest, TheStartUpExamplesComeOutExactly) {
     struct Case {
         const char* name;
@@ -35,22 +42,26 @@ TEST_F(ScreenModelTest, TheStartUpExamplesComeOutExactly) {
         {"2048 x 1536 landscape", 2048, 1536, {1365.333f, 1820.444f}, {1365.333f, 1024}, {0, 398.222f}},
         {"1536 x 2048, same shape", 1536, 2048, {768, 1024}, {768, 1024}, {0, 0}},
     };
-    for (const Case& c : cases) {
-        applyPortraitModel(view, c.fw, c.fh);
-        EXPECT_TRUE(director->getWinSize().equals(c.design, 1e-2f)) << c.name;
-        EXPECT_TRUE(director->getVisibleSize().equals(c.visible, 1e-2f))
-            << c.name << ": " << director->getVisibleSize().width << " x " << director->getVisibleSize().height;
-        EXPECT_TRUE(director->getVisibleOrigin().equals(c.origin, 1e-2f))
-            << c.name << ": " << director->getVisibleOrigin().x << ", " << director->getVisibleOrigin().y;
-        // Never smaller than 768 x 1024.
-        EXPECT_GE(director->getVisibleSize().width, 768.f - 1e-3f);
-        EXPECT_GE(director->getVisibleSize().height, 1024.f - 1e-3f);
-        // The visible rectangle fills the frame: its corners are the frame's.
-        const Vec2 topLeft = director->convertToGL(Vec2(0, 0));
-        const Vec2 bottomRight = director->convertToGL(Vec2(c.fw, c.fh));
-        EXPECT_TRUE(topLeft.equals(Vec2(c.origin.x, c.origin.y + c.visible.height), 1e-2f)) << c.name;
-        EXPECT_TRUE(bottomRight.equals(Vec2(c.origin.x + c.visible.width, c.origin.y), 1e-2f)) << c.name;
-        EXPECT_TRUE(director->convertToUI(topLeft).equals(Vec2(0, 0), 1e-2f)) << c.name;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keeping the visible area" : "following the frame");
+        view->setKeepVisibleAreaOnResize(keep);
+        for (const Case& c : cases) {
+            applyPortraitModel(view, c.fw, c.fh);
+            EXPECT_TRUE(director->getWinSize().equals(c.design, 1e-2f)) << c.name;
+            EXPECT_TRUE(director->getVisibleSize().equals(c.visible, 1e-2f))
+                << c.name << ": " << director->getVisibleSize().width << " x " << director->getVisibleSize().height;
+            EXPECT_TRUE(director->getVisibleOrigin().equals(c.origin, 1e-2f))
+                << c.name << ": " << director->getVisibleOrigin().x << ", " << director->getVisibleOrigin().y;
+            // Never smaller than 768 x 1024.
+            EXPECT_GE(director->getVisibleSize().width, 768.f - 1e-3f);
+            EXPECT_GE(director->getVisibleSize().height, 1024.f - 1e-3f);
+            // The visible rectangle fills the frame: its corners are the frame's.
+            const Vec2 topLeft = director->convertToGL(Vec2(0, 0));
+            const Vec2 bottomRight = director->convertToGL(Vec2(c.fw, c.fh));
+            EXPECT_TRUE(topLeft.equals(Vec2(c.origin.x, c.origin.y + c.visible.height), 1e-2f)) << c.name;
+            EXPECT_TRUE(bottomRight.equals(Vec2(c.origin.x + c.visible.width, c.origin.y), 1e-2f)) << c.name;
+            EXPECT_TRUE(director->convertToUI(topLeft).equals(Vec2(0, 0), 1e-2f)) << c.name;
+        }
     }
 }
 
@@ -81,6 +92,170 @@ TEST_F(ScreenModelTest, PoliciesScaleTheDesignOntoTheFrame) {
     EXPECT_EQ(bare->getVisibleSize(), Size(320, 480));
     EXPECT_EQ(bare->convertToDesign(Vec2(0, 0)), Vec2(0, 480));
     EXPECT_EQ(bare->getDPI(), 160);
+}
+
+// Where the visible area lands in the frame, as a window-pixel rectangle
+// (origin top-left, y down) for the touch and corner checks.
+struct WindowBox {
+    float left, top, right, bottom;
+};
+WindowBox windowBox(const GLView* v) {
+    const Rect box = v->getVisibleFrameRect();
+    const float fh = v->getFrameSize().height;
+    return {box.getMinX(), fh - box.getMaxY(), box.getMaxX(), fh - box.getMinY()};
+}
+
+TEST_F(ScreenModelTest, AKeptVisibleAreaFitsWholeIntoEveryNewFrame) {
+    struct Case {
+        const char* name;
+        float launchW, launchH;  // the frame the design was set for
+        Rect visible;            // the visible area that launch gave
+        float w, h;              // the resized frame
+        Rect box;                // where the visible area lands in it, pixels from the bottom-left
+    };
+    const Case cases[] = {
+        {"768 x 1024 widened to 1365 x 1024 (298.5 rounded)", 768, 1024, {0, 0, 768, 1024}, 1365, 1024,
+         {299, 0, 768, 1024}},
+        {"768 x 1024 made taller, 768 x 2048", 768, 1024, {0, 0, 768, 1024}, 768, 2048, {0, 512, 768, 1024}},
+        {"1080 x 1920 turned landscape", 1080, 1920, {128, 0, 768, 1365.333f}, 1920, 1080, {656, 0, 607.5f, 1080}},
+        {"1080 x 1920 made taller, 1080 x 2400", 1080, 1920, {128, 0, 768, 1365.333f}, 1080, 2400,
+         {0, 240, 1080, 1920}},
+        {"1080 x 1920 halved", 1080, 1920, {128, 0, 768, 1365.333f}, 540, 960, {0, 0, 540, 960}},
+    };
+    view->setKeepVisibleAreaOnResize(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyPortraitModel(view, c.launchW, c.launchH);
+        const Size design = director->getWinSize();
+        ASSERT_TRUE(view->getVisibleRect().equals(c.visible, 1e-2f));
+
+        view->setFrameSize(c.w, c.h);
+        EXPECT_TRUE(view->getVisibleRect().equals(c.visible, 1e-2f))
+            << view->getVisibleOrigin().x << ", " << view->getVisibleOrigin().y << " " << view->getVisibleSize().width
+            << " x " << view->getVisibleSize().height;
+        EXPECT_EQ(director->getWinSize(), design);
+        const Rect box = view->getVisibleFrameRect();
+        EXPECT_TRUE(box.equals(c.box, 1e-2f)) << box.origin.x << ", " << box.origin.y << " " << box.size.width
+                                              << " x " << box.size.height;
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.box.size.width / c.visible.size.width);
+        EXPECT_EQ(view->getScaleX(), view->getScaleY());
+        // The box's corners in the window are the visible area's corners.
+        const WindowBox w = windowBox(view);
+        const Vec2 topLeft = director->convertToGL(Vec2(w.left, w.top));
+        const Vec2 bottomRight = director->convertToGL(Vec2(w.right, w.bottom));
+        EXPECT_TRUE(topLeft.equals(Vec2(c.visible.getMinX(), c.visible.getMaxY()), 1e-2f));
+        EXPECT_TRUE(bottomRight.equals(Vec2(c.visible.getMaxX(), c.visible.getMinY()), 1e-2f));
+        EXPECT_TRUE(director->convertToUI(bottomRight).equals(Vec2(w.right, w.bottom), 1e-2f));
+    }
+}
+
+TEST_F(ScreenModelTest, AKeptVisibleAreaIsTakenWhenTheDesignIsSetOrTheModeTurnedOn) {
+    // Turned on after the launch's design: the area of that moment.
+    view->setKeepVisibleAreaOnResize(true);
+    view->setFrameSize(1536, 1024);
+    EXPECT_TRUE(view->getVisibleRect().equals(Rect(0, 0, 768, 1024)));
+    EXPECT_TRUE(view->getVisibleFrameRect().equals(Rect(384, 0, 768, 1024)));
+    view->setKeepVisibleAreaOnResize(true);
+    EXPECT_TRUE(view->getVisibleRect().equals(Rect(0, 0, 768, 1024))) << "turning it on again takes nothing anew";
+
+    // A minimised window: an empty frame, then the same frame again.
+    view->setFrameSize(0, 0);
+    EXPECT_TRUE(view->getVisibleRect().equals(Rect(0, 0, 768, 1024)));
+    EXPECT_EQ(view->getVisibleFrameRect().size, Size::ZERO);
+    view->setFrameSize(1536, 1024);
+    EXPECT_TRUE(view->getVisibleFrameRect().equals(Rect(384, 0, 768, 1024)));
+
+    // The design set again: the policy's area for the frame of that moment.
+    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::NO_BORDER);
+    EXPECT_TRUE(view->getVisibleRect().equals(Rect(0, 256, 768, 512)));
+    EXPECT_TRUE(view->getVisibleFrameRect().equals(Rect(0, 0, 1536, 1024)));
+    view->setFrameSize(768, 1024);
+    EXPECT_TRUE(view->getVisibleRect().equals(Rect(0, 256, 768, 512)));
+    EXPECT_TRUE(view->getVisibleFrameRect().equals(Rect(0, 256, 768, 512)));
+
+    // Turned off: the model of a view that never kept anything.
+    view->setKeepVisibleAreaOnResize(false);
+    GLView* plain = GLView::createWithFrameSize("plain", Size(768, 1024));
+    plain->setDesignResolutionSize(768, 1024, ResolutionPolicy::NO_BORDER);
+    EXPECT_EQ(view->getVisibleRect(), plain->getVisibleRect());
+    EXPECT_EQ(view->getViewPortRect(), plain->getViewPortRect());
+    EXPECT_EQ(view->getScaleX(), plain->getScaleX());
+
+    // A design set while the frame is still empty is kept from the first frame.
+    GLView* late = GLView::createWithFrameSize("late", Size(0, 0));
+    late->setKeepVisibleAreaOnResize(true);
+    late->setDesignResolutionSize(1024, 1365.333f, ResolutionPolicy::NO_BORDER);
+    late->setFrameSize(1080, 1920);
+    late->setFrameSize(1920, 1080);
+    EXPECT_TRUE(late->getVisibleRect().equals(Rect(128, 0, 768, 1365.333f), 1e-2f));
+}
+
+TEST_F(ScreenModelTest, ExactFitHasNoVisibleAreaToKeep) {
+    view->setKeepVisibleAreaOnResize(true);
+    view->setDesignResolutionSize(500, 250, ResolutionPolicy::EXACT_FIT);
+    view->setFrameSize(1000, 1000);
+    EXPECT_TRUE(view->getVisibleRect().equals(Rect(0, 0, 500, 250)));
+    EXPECT_FLOAT_EQ(view->getScaleX(), 2.f);
+    EXPECT_FLOAT_EQ(view->getScaleY(), 4.f);
+    EXPECT_TRUE(view->getVisibleFrameRect().equals(Rect(0, 0, 1000, 1000)));
+}
+
+// A touch that begins in a bar touches nothing of the scene; one that began
+// on the scene is followed into a bar to its end.
+TEST_F(ScreenModelTest, TouchesThatBeginInABarAreNotDelivered) {
+    runScene();
+    std::string got;
+    auto note = [&got](const char* phase, Touch* t) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s%s %.1f,%.1f", got.empty() ? "" : " ", phase, t->getLocation().x,
+                      t->getLocation().y);
+        got += line;
+    };
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        note("began", t);
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) { note("moved", t); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { note("ended", t); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    view->setKeepVisibleAreaOnResize(true);  // the 768 x 1024 launch
+
+    struct Case {
+        const char* name;
+        float w, h;  // the resized frame
+        float x, y;  // window pixels, y down
+        const char* delivered;
+    };
+    const Case cases[] = {
+        {"pillar-box: in the left bar", 1536, 1024, 383.5f, 500, ""},
+        {"pillar-box: the right bar's first column", 1536, 1024, 1152, 500, ""},
+        {"pillar-box: the scene's top-left pixel", 1536, 1024, 384, 0,
+         "began 0.0,1024.0 moved 0.0,1024.0 ended 0.0,1024.0"},
+        {"pillar-box: the scene's bottom-right pixel", 1536, 1024, 1151.5f, 1023.5f,
+         "began 767.5,0.5 moved 767.5,0.5 ended 767.5,0.5"},
+        {"letter-box: in the top bar", 768, 2048, 10, 511.5f, ""},
+        {"letter-box: the bottom bar's first row", 768, 2048, 10, 1536, ""},
+        {"letter-box: the scene's top row", 768, 2048, 10, 512,
+         "began 10.0,1024.0 moved 10.0,1024.0 ended 10.0,1024.0"},
+    };
+    for (const Case& c : cases) {
+        view->setFrameSize(c.w, c.h);
+        got.clear();
+        view->handleTouchesBegin(3, c.x, c.y);
+        view->handleTouchesMove(3, c.x, c.y);
+        view->handleTouchesEnd(3, c.x, c.y);
+        EXPECT_EQ(got, c.delivered) << c.name;
+        EXPECT_EQ(view->getActiveTouchCount(), 0u) << c.name;
+    }
+
+    // Dragged from the scene into the left bar, and let go there.
+    view->setFrameSize(1536, 1024);
+    got.clear();
+    view->handleTouchesBegin(4, 400, 500);
+    view->handleTouchesMove(4, 100, 500);
+    view->handleTouchesEnd(4, 100, 500);
+    EXPECT_EQ(got, "began 16.0,524.0 moved -284.0,524.0 ended -284.0,524.0");
 }
 
 }  // namespace

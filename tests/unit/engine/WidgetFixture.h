@@ -36,7 +36,7 @@ public:
         bool inverted = false;
     };
 
-    void beginFrame(const engine::Rect&, const engine::Size&) override { calls.clear(); }
+    void beginFrame(const engine::Rect&, const engine::Size&, const engine::Rect&) override { calls.clear(); }
     void endFrame() override {}
     void drawQuad(const engine::Texture2D* texture, const engine::V2F_C4B_T2F_Quad& quad,
                   const engine::AffineTransform& nodeToWorld, const engine::BlendFunc& blend) override {
