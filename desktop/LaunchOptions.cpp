@@ -1,7 +1,8 @@
 #include "desktop/LaunchOptions.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "web/WebServiceSettings.h"
 
 namespace desktop {
 
@@ -23,45 +24,6 @@ bool parseInteger(const std::string& text, long low, long high, long& out) {
     return true;
 }
 
-// scheme://host[:port][/path] with scheme http or https, no query or
-// fragment and no trailing '/'.
-std::string checkBaseUrl(const std::string& url) {
-    std::string rest;
-    if (url.rfind("https://", 0) == 0) {
-        rest = url.substr(8);
-    } else if (url.rfind("http://", 0) == 0) {
-        rest = url.substr(7);
-    } else {
-        return "must start with http:// or https://";
-    }
-    for (unsigned char c : url)
-        if (std::isspace(c) || std::iscntrl(c)) return "must not contain spaces or control characters";
-    if (!url.empty() && url.back() == '/') return "must not end with '/'";
-    if (url.find_first_of("?#") != std::string::npos) return "must not carry a query or fragment";
-    const std::string authority = rest.substr(0, rest.find('/'));
-    std::string host = authority;
-    std::string tail;  // what follows the host: empty or ":port"
-    if (!authority.empty() && authority.front() == '[') {
-        const std::size_t close = authority.find(']');
-        if (close == std::string::npos || close < 2) return "has a bad host";
-        host = authority.substr(0, close + 1);
-        tail = authority.substr(close + 1);
-    } else if (const std::size_t colon = authority.find(':'); colon != std::string::npos) {
-        host = authority.substr(0, colon);
-        tail = authority.substr(colon);
-    }
-    if (host.empty()) return "has no host";
-    if (!tail.empty()) {
-        long port = 0;
-        if (tail.front() != ':' || !parseInteger(tail.substr(1), 1, 65535, port)) return "has a bad port";
-    }
-    if (host.front() != '[') {
-        for (unsigned char c : host)
-            if (!std::isalnum(c) && c != '.' && c != '-') return "has a bad host";
-    }
-    return "";
-}
-
 }  // namespace
 
 const char* modeName(GameMode mode) { return mode == GameMode::Speed ? "speed" : "classic"; }
@@ -76,8 +38,8 @@ std::string launchUsage() {
            "  --frames N         run N frames and exit\n"
            "  --screenshot FILE  render the frames (default 30) and write a PNG of the last\n"
            "  --size WxH         window size in pixels (default 768x1024)\n"
-           "  --api-base URL     web service, scheme and host, no trailing slash\n"
-           "  --site-base URL    web site, scheme and host, no trailing slash\n"
+           "  --api-base URL     web service, scheme and host (trailing slashes are dropped)\n"
+           "  --site-base URL    web site, scheme and host (trailing slashes are dropped)\n"
            "  --showcase         the engine showcase (every kind of node) instead of the game\n";
 }
 
@@ -145,9 +107,9 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (name == "--api-base" || name == "--site-base") {
-            const std::string problem = checkBaseUrl(value);
-            if (!problem.empty()) return fail(name + " '" + value + "' " + problem);
-            (name == "--api-base" ? o.apiBase : o.siteBase) = value;
+            const WebServiceSettings::BaseUrlCheck check = WebServiceSettings::checkBaseUrl(value);
+            if (!check.ok()) return fail(name + " '" + value + "' " + check.problem);
+            (name == "--api-base" ? o.apiBase : o.siteBase) = check.url;
         } else if (name == "--autoplay") {
             o.autoplay = true;
         } else if (name == "--headless") {

@@ -34,7 +34,7 @@ struct LaunchOptions {
     std::string screenshot;        // PNG file to write; empty for none
     int width = kDefaultWidth;     // window pixels
     int height = kDefaultHeight;
-    std::string apiBase;           // scheme://host[:port], no trailing slash; empty = the system's default
+    std::string apiBase;           // http(s)://host[:port][/path], no trailing '/'; empty = the system's default
     std::string siteBase;
     bool showcase = false;         // the engine showcase instead of the game
     bool help = false;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "engine/base/Log.h"
 
@@ -28,29 +29,55 @@ bool hasPrefixNoCase(const std::string& text, const std::string& prefix) {
     return true;
 }
 
-// The base URL without trailing slashes, or empty when it is not usable.
-std::string normalised(std::string url) {
-    size_t host = 0;
-    if (hasPrefixNoCase(url, "https://")) host = 8;
-    else if (hasPrefixNoCase(url, "http://")) host = 7;
-    else return {};
-    for (const char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f || c == '?' || c == '#') return {};
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isNameChar(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+}
+
+// ":" followed by 1 to 65535 in decimal.
+bool isGoodPort(const std::string& tail) {
+    if (tail.size() < 2 || tail.size() > 6 || tail[0] != ':') return false;
+    long port = 0;
+    for (size_t i = 1; i < tail.size(); ++i) {
+        if (!isDigit(tail[i])) return false;
+        port = port * 10 + (tail[i] - '0');
     }
-    while (url.size() > host && url.back() == '/') url.pop_back();
-    if (url.size() == host || url[host] == '/') return {};
-    return url;
+    return port >= 1 && port <= 65535;
+}
+
+// Checks "host[:port]"; empty when it is good, else the problem.
+std::string authorityProblem(const std::string& authority) {
+    std::string host = authority;
+    std::string tail;  // empty or ":port"
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos || close < 2) return "has a bad host";
+        for (size_t i = 1; i < close; ++i)
+            if (!isHexDigit(authority[i]) && authority[i] != ':' && authority[i] != '.') return "has a bad host";
+        host = authority.substr(0, close + 1);
+        tail = authority.substr(close + 1);
+    } else if (const size_t colon = authority.find(':'); colon != std::string::npos) {
+        host = authority.substr(0, colon);
+        tail = authority.substr(colon);
+    }
+    if (host.empty()) return "has no host";
+    if (!tail.empty() && !isGoodPort(tail)) return "has a bad port";
+    if (host.front() != '[') {
+        for (const char c : host)
+            if (!isNameChar(c)) return "has a bad host";
+    }
+    return {};
 }
 
 bool set(std::string& slot, const std::string& url, const char* name) {
-    const std::string value = normalised(url);
-    if (value.empty()) {
-        engine::log("WebServiceSettings: %s \"%s\" is not an http or https base URL; keeping %s", name, url.c_str(),
-                    slot.c_str());
+    const BaseUrlCheck check = checkBaseUrl(url);
+    if (!check.ok()) {
+        engine::log("WebServiceSettings: %s \"%s\" is not an http or https base URL (it %s); keeping %s", name,
+                    url.c_str(), check.problem.c_str(), slot.c_str());
         return false;
     }
-    slot = value;
+    slot = check.url;
     return true;
 }
 
@@ -62,6 +89,34 @@ std::string trimmed(const std::string& text) {
 }
 
 }  // namespace
+
+BaseUrlCheck checkBaseUrl(const std::string& url) {
+    BaseUrlCheck check;
+    size_t hostStart = 0;
+    if (hasPrefixNoCase(url, "https://")) hostStart = 8;
+    else if (hasPrefixNoCase(url, "http://")) hostStart = 7;
+    if (hostStart == 0) {
+        check.problem = "must start with http:// or https://";
+        return check;
+    }
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) {
+            check.problem = "must not contain spaces or control characters";
+            return check;
+        }
+    }
+    if (url.find_first_of("?#") != std::string::npos) {
+        check.problem = "must not carry a query or fragment";
+        return check;
+    }
+    std::string trimmedUrl = url;
+    while (trimmedUrl.size() > hostStart && trimmedUrl.back() == '/') trimmedUrl.pop_back();
+    const size_t pathStart = trimmedUrl.find('/', hostStart);
+    check.problem = authorityProblem(trimmedUrl.substr(hostStart, pathStart - hostStart));
+    if (check.ok()) check.url = std::move(trimmedUrl);
+    return check;
+}
 
 const std::string& apiBaseUrl() { return values().api; }
 const std::string& siteBaseUrl() { return values().site; }

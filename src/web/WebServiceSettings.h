@@ -19,9 +19,22 @@ constexpr const char* kDefaultSiteBaseUrl = "http://127.0.0.1:8080";
 const std::string& apiBaseUrl();
 const std::string& siteBaseUrl();
 
-// An http or https URL with a host and nothing after a path (no query,
-// fragment, spaces or control characters); trailing slashes are dropped.
-// False, with the setting unchanged, for anything else.
+// What checkBaseUrl makes of a base URL: the URL to store, or why it is refused.
+struct BaseUrlCheck {
+    std::string url;      // the URL without its trailing slashes; empty when refused
+    std::string problem;  // empty when accepted, else e.g. "has no host"
+    bool ok() const { return problem.empty(); }
+};
+
+// The one rule for base URLs, wherever they come from: "http://" or
+// "https://" (in any case), a host (a name of letters, digits, '.' and '-',
+// or an IPv6 address in brackets), an optional port from 1 to 65535 and an
+// optional path; no query, fragment, spaces or control characters. Trailing
+// slashes are dropped; the rest is kept as given.
+BaseUrlCheck checkBaseUrl(const std::string& url);
+
+// Sets a base URL that checkBaseUrl accepts, without its trailing slashes.
+// False, with the setting unchanged (and a log line), for anything else.
 bool setApiBaseUrl(const std::string& url);
 bool setSiteBaseUrl(const std::string& url);
 

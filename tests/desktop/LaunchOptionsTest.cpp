@@ -74,14 +74,15 @@ TEST(LaunchOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--size", "768x1024x3"}, "WIDTHxHEIGHT"},
         {{"--screenshot", ""}, "needs a file name"},
         {{"--headless", "--screenshot", "a.png"}, "leave out --headless"},
-        {{"--api-base", "ftp://example.org"}, "http:// or https://"},
-        {{"--api-base", "https://example.org/"}, "must not end with '/'"},
-        {{"--api-base", "https://"}, "must not end with '/'"},
+        {{"--api-base", "ftp://example.org"}, "--api-base 'ftp://example.org' must start with http:// or https://"},
+        {{"--api-base", "https://"}, "no host"},
+        {{"--api-base", "https:///api"}, "no host"},
         {{"--api-base", "https://:80"}, "no host"},
         {{"--api-base", "https://exa mple.org"}, "spaces"},
         {{"--api-base", "https://example.org:99999"}, "bad port"},
-        {{"--site-base", "https://ex_ample.org"}, "bad host"},
+        {{"--site-base", "https://ex_ample.org"}, "--site-base 'https://ex_ample.org' has a bad host"},
         {{"--site-base", "https://example.org/a?b=1"}, "query or fragment"},
+        {{"--site-base", "https://example.org/#top"}, "query or fragment"},
         {{"--headless=yes"}, "takes no value"},
         {{"--fullscreen"}, "unknown argument '--fullscreen'"},
         {{"game.mid"}, "unknown argument 'game.mid'"},
@@ -95,11 +96,26 @@ TEST(LaunchOptions, BadCommandLinesAreRefusedWithAReason) {
     }
 }
 
-TEST(LaunchOptions, WebAddressesMayCarryAPathAndAnIPv6Host) {
-    for (const char* url : {"http://127.0.0.1:8080", "https://example.org/api/v2", "http://[::1]:9000", "http://host"}) {
-        const auto r = parseLaunchOptions({"--api-base", url});
-        EXPECT_TRUE(r.ok()) << url << ": " << r.error;
-        EXPECT_EQ(r.options.apiBase, url);
+// The game's own rule for base URLs: a path, an IPv6 host and a scheme in
+// capitals are fine, and trailing slashes go.
+TEST(LaunchOptions, WebAddressesAreTakenAsTheGameStoresThem) {
+    struct Case {
+        const char* given;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"https://example.org/api/v2", "https://example.org/api/v2"},
+        {"http://[::1]:9000", "http://[::1]:9000"},
+        {"http://host", "http://host"},
+        {"https://example.org/", "https://example.org"},
+        {"HTTPS://Example.org/api//", "HTTPS://Example.org/api"},
+    };
+    for (const Case& c : cases) {
+        const auto r = parseLaunchOptions({"--api-base", c.given, "--site-base", c.given});
+        ASSERT_TRUE(r.ok()) << c.given << ": " << r.error;
+        EXPECT_EQ(r.options.apiBase, c.stored);
+        EXPECT_EQ(r.options.siteBase, c.stored);
     }
 }
 

@@ -30,24 +30,42 @@ TEST_F(WebServiceSettingsTest, DefaultsPointAtALocalServer) {
 TEST_F(WebServiceSettingsTest, BaseUrlsMustBeHttpOrHttpsWithAHost) {
     struct Case {
         const char* given;
-        const char* stored;  // null: refused
+        const char* stored;   // null: refused
+        const char* problem;  // refused: part of the reason
     };
     const Case cases[] = {
-        {"https://api.example.test", "https://api.example.test"},
-        {"http://10.0.0.2:9000/", "http://10.0.0.2:9000"},
-        {"HTTPS://Web.Example.Test///", "HTTPS://Web.Example.Test"},
-        {"https://host.test/prefix", "https://host.test/prefix"},
-        {"ftp://files.example.test", nullptr},
-        {"file:///etc/passwd", nullptr},
-        {"https://", nullptr},
-        {"https:///path", nullptr},
-        {"http://host.test/?q=1", nullptr},
-        {"http://host.test/a b", nullptr},
-        {"http://host.test\n", nullptr},
-        {"", nullptr},
+        {"https://api.example.test", "https://api.example.test", nullptr},
+        {"http://10.0.0.2:9000/", "http://10.0.0.2:9000", nullptr},
+        {"HTTPS://Web.Example.Test///", "HTTPS://Web.Example.Test", nullptr},
+        {"https://host.test/prefix/", "https://host.test/prefix", nullptr},
+        {"http://[::1]:8080", "http://[::1]:8080", nullptr},
+        {"ftp://files.example.test", nullptr, "http:// or https://"},
+        {"file:///etc/passwd", nullptr, "http:// or https://"},
+        {"", nullptr, "http:// or https://"},
+        {"https://", nullptr, "no host"},
+        {"https:///path", nullptr, "no host"},
+        {"http://:8080", nullptr, "no host"},
+        {"http://host.test/?q=1", nullptr, "query or fragment"},
+        {"http://host.test#top", nullptr, "query or fragment"},
+        {"http://host.test/a b", nullptr, "spaces or control characters"},
+        {"http://host.test\n", nullptr, "spaces or control characters"},
+        {"http://host.test\x7f", nullptr, "spaces or control characters"},
+        {"http://host.test:0", nullptr, "bad port"},
+        {"http://host.test:65536", nullptr, "bad port"},
+        {"http://host.test:", nullptr, "bad port"},
+        {"http://user@host.test", nullptr, "bad host"},
+        {"http://[::1", nullptr, "bad host"},
+        {"http://[host]", nullptr, "bad host"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
+        const WebServiceSettings::BaseUrlCheck check = WebServiceSettings::checkBaseUrl(c.given);
+        EXPECT_EQ(check.ok(), c.stored != nullptr);
+        EXPECT_EQ(check.url, c.stored != nullptr ? c.stored : "");
+        if (c.problem != nullptr) {
+            EXPECT_NE(check.problem.find(c.problem), std::string::npos) << check.problem;
+        }
+
         WebServiceSettings::reset();
         EXPECT_EQ(WebServiceSettings::setApiBaseUrl(c.given), c.stored != nullptr);
         EXPECT_EQ(WebServiceSettings::apiBaseUrl(), c.stored != nullptr ? c.stored : "http://127.0.0.1:8080");
