@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "desktop/AssetLocator.h"
 #include "desktop/InputRouter.h"
@@ -69,6 +71,9 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
         return nullptr;
     }
     window->view->retain();
+    // Scenes are laid out once, for the launch's visible area: a resized
+    // window shows that area whole, between black bars.
+    window->view->setKeepVisibleAreaOnResize(true);
     window->renderer = engine::GLRenderer::create(&engine::SDLGLView::getProcAddress, window->view->getContextKind());
     if (!window->renderer) {
         why = "the GL renderer does not start";
@@ -169,14 +174,31 @@ int runWindowed(const LaunchOptions& options, Window& window, engine::Applicatio
     return kExitOk;
 }
 
+// Sleeps out the rest of each frame of a paced run: frames are due one
+// animation interval apart. A run that fell more than a frame behind (a
+// stall) counts again from now rather than racing to catch up.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void waitForNextFrame(double interval) {
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        due_ += step;
+        const Clock::time_point now = Clock::now();
+        if (due_ > now) std::this_thread::sleep_until(due_);
+        else if (now - due_ > step) due_ = now;
+    }
+
+private:
+    Clock::time_point due_ = Clock::now();
+};
+
 int runHeadless(const LaunchOptions& options) {
     engine::Director* director = engine::Director::getInstance();
     engine::GLView* view = director->getOpenGLView();
-    // A screenshot asked for and no display to take it from: run its frames
-    // and stop, rather than running the game without end.
-    const std::optional<long> byDefault =
-        options.screenshot.empty() ? defaultHeadlessFrames(options.showcase) : kDefaultScreenshotFrames;
-    const long limit = options.frames ? *options.frames : byDefault.value_or(-1);
+    const long limit = headlessFrameLimit(options).value_or(-1);
+    const bool paced = pacesHeadlessFrames(options);
+    FramePacer pacer;
     long frame = 0;
     RequestedGame game{options};
     while (!view->isEnded() && (limit < 0 || frame < limit)) {
@@ -186,12 +208,33 @@ int runHeadless(const LaunchOptions& options) {
         // so is a game that cannot start, which would leave it without an end.
         if (game.afterFrame() && !options.frames) break;
         if (game.failed() && !options.frames) break;
+        if (paced) {
+            const double interval = director->getAnimationInterval();
+            pacer.waitForNextFrame(interval > 0.0 ? interval : kFixedStep);
+        }
     }
     engine::log("viduv: %ld headless frames", frame);
     return game.failed() ? kExitFailure : kExitOk;
 }
 
 }  // namespace
+
+std::optional<long> headlessFrameLimit(const LaunchOptions& options) {
+    if (options.frames) return options.frames;
+    // A screenshot asked for and no display to take it from: run its frames
+    // and stop, rather than running the game without end.
+    if (!options.screenshot.empty()) return kDefaultScreenshotFrames;
+    return defaultHeadlessFrames(options.showcase);
+}
+
+bool pacesHeadlessFrames(const LaunchOptions& options) {
+    // Tests run whole autoplayed classic games headless, as fast as the
+    // machine goes; such a game ends the run when its song is played. An
+    // autoplayed speed game never ends by itself: without a frame count it is
+    // a demo, in real time.
+    const bool endsByItself = options.autoplay && wantsGame(options) && options.mode == GameMode::Classic;
+    return !headlessFrameLimit(options) && !endsByItself;
+}
 
 std::string missingDisplayReason() {
     if (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return "";
@@ -256,14 +299,19 @@ int runDesktop(const LaunchOptions& options) {
     if (!app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "viduv: the application did not launch\n");
         code = kExitFailure;
-    } else if (window) {
-        code = runWindowed(options, *window, *app);
     } else {
-        code = runHeadless(options);
-        if (!options.screenshot.empty()) {
-            std::fprintf(stderr, "viduv: no screenshot written to %s: there is no display to draw on\n",
-                         options.screenshot.c_str());
-            code = kExitFailure;
+        // After the launch, which set the search paths the samples are found
+        // through, and before the first touch can play one.
+        preloadGameSounds(options);
+        if (window) {
+            code = runWindowed(options, *window, *app);
+        } else {
+            code = runHeadless(options);
+            if (!options.screenshot.empty()) {
+                std::fprintf(stderr, "viduv: no screenshot written to %s: there is no display to draw on\n",
+                             options.screenshot.c_str());
+                code = kExitFailure;
+            }
         }
     }
 

@@ -2,13 +2,18 @@
 // The desktop program from start to exit, in the order the Android host
 // would go: find the application package, create the application object,
 // ask it for its GL context attributes, make the window, GL view, renderer and
-// sound (or their headless stand-ins), let it launch, then run frames until
-// the director ends, the window closes or the frame count is reached.
+// sound (or their headless stand-ins), let it launch, preload the piano
+// samples, then run frames until the director ends, the window closes or the
+// frame count is reached.
 //
 // Windowed frames take the real time between frames as dt (and wait for the
-// display); --screenshot and --headless runs step a fixed 1/60 s per frame as
-// fast as the machine goes, so their pictures and games are reproducible.
+// display); --screenshot and --headless runs step a fixed 1/60 s per frame,
+// so their pictures and games are reproducible. A run with a frame limit, or
+// an autoplayed game, goes as fast as the machine goes; a headless run
+// without either (the home scene, a game nobody plays) is paced in real time,
+// one frame per animation interval, instead of spinning at full CPU.
 
+#include <optional>
 #include <string>
 
 #include "desktop/LaunchOptions.h"
@@ -23,6 +28,14 @@ inline constexpr int kExitUsage = 2;
 // Why no window can be opened here, or empty when a display is named
 // (DISPLAY or WAYLAND_DISPLAY set and not empty).
 std::string missingDisplayReason();
+
+// Frames a headless run lasts: --frames, else 30 for a screenshot asked for
+// without a display and for the showcase; none (no limit) otherwise.
+std::optional<long> headlessFrameLimit(const LaunchOptions& options);
+// Whether a headless run with these options sleeps out the rest of each frame:
+// true without a frame limit, unless an autoplayed classic game (which ends
+// when its song is played) is asked for.
+bool pacesHeadlessFrames(const LaunchOptions& options);
 
 // Runs the program; returns its exit code. Call once per process.
 int runDesktop(const LaunchOptions& options);

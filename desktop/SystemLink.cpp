@@ -1,20 +1,18 @@
 #include "desktop/SystemLink.h"
 
+#include "app/AppShell.h"
+#include "app/LoadingScene.h"
 #include "desktop/ShowcaseApp.h"
 #include "engine/base/Log.h"
-
-#if VIDUV_HAVE_APPSHELL
-#include "app/AppShell.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/GameAutoplayer.h"
 #include "game/GameLauncher.h"
 #include "home/HelloWorld.h"
 #include "web/WebServiceSettings.h"
-#endif
 
 namespace desktop {
 
-#if VIDUV_HAVE_APPSHELL
 namespace {
 
 // The home layer of the running scene, or null when another scene is on screen.
@@ -27,33 +25,20 @@ HelloWorld* homeOnScreen() {
 }
 
 }  // namespace
-#endif
-
-bool hasGame() {
-#if VIDUV_HAVE_APPSHELL
-    return true;
-#else
-    return false;
-#endif
-}
 
 std::unique_ptr<engine::Application> createApplication(bool showcase) {
-#if VIDUV_HAVE_APPSHELL
-    if (!showcase) return std::make_unique<AppShell>();
-#endif
-    (void)showcase;
-    return std::make_unique<ShowcaseApp>();
+    if (showcase) return std::make_unique<ShowcaseApp>();
+    return std::make_unique<AppShell>();
 }
 
-const char* applicationName(bool showcase) { return hasGame() && !showcase ? "AppShell" : "ShowcaseApp"; }
+const char* applicationName(bool showcase) { return showcase ? "ShowcaseApp" : "AppShell"; }
 
 std::optional<long> defaultHeadlessFrames(bool showcase) {
-    if (hasGame() && !showcase) return std::nullopt;
-    return 30;
+    if (showcase) return 30;
+    return std::nullopt;
 }
 
 bool configureGame(const LaunchOptions& options, std::string& error) {
-#if VIDUV_HAVE_APPSHELL
     if (options.showcase) return true;
     if (!WebServiceSettings::configure(options.apiBase, options.siteBase)) {
         error = "the game refuses the web address given";
@@ -61,17 +46,20 @@ bool configureGame(const LaunchOptions& options, std::string& error) {
     }
     engine::log("viduv: web service %s, web site %s", WebServiceSettings::apiBaseUrl().c_str(),
                 WebServiceSettings::siteBaseUrl().c_str());
-#else
-    (void)options;
-    (void)error;
-#endif
     return true;
 }
 
-bool wantsGame(const LaunchOptions& options) { return hasGame() && !options.showcase && options.song.has_value(); }
+int preloadGameSounds(const LaunchOptions& options) {
+    if (options.showcase) return 0;
+    LoadingScene::preloadEffects();
+    const int count = LoadingScene::kLastNote - LoadingScene::kFirstNote + 1;
+    engine::log("viduv: %d piano samples preloaded", count);
+    return count;
+}
+
+bool wantsGame(const LaunchOptions& options) { return !options.showcase && options.song.has_value(); }
 
 bool startRequestedGame(const LaunchOptions& options) {
-#if VIDUV_HAVE_APPSHELL
     if (!wantsGame(options)) return false;
     const HelloWorld* home = homeOnScreen();
     if (!home) {
@@ -88,22 +76,15 @@ bool startRequestedGame(const LaunchOptions& options) {
         engine::log("viduv: song %d cannot be started", game.song);
         return false;
     }
+    if (GameAutoplayer* player = GameLauncher::autoplayer(); player && options.mode == GameMode::Classic)
+        player->setInterval(kClassicAutoplayInterval);
     return true;
-#else
-    engine::log("viduv: song %d was asked for, but this program has no game", options.song.value_or(-1));
-    return false;
-#endif
 }
 
 bool requestedGameOver(std::string& result) {
-#if VIDUV_HAVE_APPSHELL
     if (!GameLauncher::isOver()) return false;
     result = GameLauncher::resultText();
     return true;
-#else
-    (void)result;
-    return false;
-#endif
 }
 
 bool RequestedGame::afterFrame() {

@@ -1,8 +1,9 @@
 #pragma once
 // The one place where the desktop program meets the game itself: which
-// application object runs (the game's AppShell when it is part of the build,
-// else, or with --showcase, the engine showcase), the web addresses from the
-// command line, and the game asked for with --song, pushed over the home scene.
+// application object runs (the game's AppShell, or with --showcase the engine
+// showcase), the web addresses from the command line, the piano samples
+// preloaded at start-up, and the game asked for with --song, pushed over the
+// home scene.
 
 #include <memory>
 #include <optional>
@@ -13,8 +14,11 @@
 
 namespace desktop {
 
-// True when the game is built into this program.
-bool hasGame();
+// Seconds of game time between two notes of --autoplay in classic mode: a
+// steady player's pace, so the clock and the stored record show a real time.
+// In speed mode the autoplayer plays each target as soon as it shows, as the
+// accelerating board needs.
+inline constexpr double kClassicAutoplayInterval = 0.25;
 
 // A new application object; it registers itself as the process's application.
 std::unique_ptr<engine::Application> createApplication(bool showcase);
@@ -28,13 +32,21 @@ std::optional<long> defaultHeadlessFrames(bool showcase);
 // before it launches. False with `error` set when the game refuses a value.
 bool configureGame(const LaunchOptions& options, std::string& error);
 
-// Whether --song asks for a game that this program can start.
+// Preloads the piano note samples the game's loading scene preloads on
+// Android (which the desktop start-up skips), so no note decodes its sample
+// at the touch that plays it. Call after the application has launched (its
+// search paths are set) with the audio backend in place. Returns the number
+// of samples asked for: 0 for the showcase.
+int preloadGameSounds(const LaunchOptions& options);
+
+// Whether --song asks for a game (not with --showcase).
 bool wantsGame(const LaunchOptions& options);
 // Starts the asked-for game the way a player does from the home list: a game
 // scene for the song and mode (with the home scene's review flag) is pushed
-// over the home scene, so leaving the game shows the list again. Call once
-// the home scene is on screen. False (with a log line) when there is no game
-// to start or the home scene is not the running scene.
+// over the home scene, so leaving the game shows the list again; --autoplay
+// plays it at kClassicAutoplayInterval in classic mode. Call once the home
+// scene is on screen. False (with a log line) when there is no game to start
+// or the home scene is not the running scene.
 bool startRequestedGame(const LaunchOptions& options);
 // True once the started game shows its result; `result` gets its text.
 bool requestedGameOver(std::string& result);

@@ -1,8 +1,12 @@
 // Desktop runtime timings under a real GL context (Mesa under Xvfb in CI):
-//   - frame time and draw calls per frame of the showcase and, when the game
-//     is built, of a speed-mode game played by the autoplayer;
+//   - frame time and draw calls per frame of the showcase and of a
+//     speed-mode game played by the autoplayer;
 //   - time from a touch injected through the GL view to the audio backend's
-//     play call (and to the mixer having the effect on a channel).
+//     play call (and to the mixer having the effect on a channel): on a bare
+//     listener that plays one effect, and through the game's own path (a
+//     touch on the lowest row's target of a running classic game, with the
+//     piano samples preloaded as the program preloads them at start-up, and,
+//     for comparison, the first touch of each note without the preload).
 // A plain program: build/bench/desktop_frame_bench [--frames N] [--size WxH].
 // Without DISPLAY it starts its own Xvfb.
 
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,9 @@
 #include "engine/platform/desktop/SDLGLView.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Scene.h"
+#include "game/GameAutoplayer.h"
+#include "game/GameLauncher.h"
+#include "game/GameScene.h"
 
 namespace {
 
@@ -62,6 +70,8 @@ public:
     void preloadEffect(const std::string& n, const std::string& p) override { inner_->preloadEffect(n, p); }
     int playEffect(const std::string& n, const std::string& p, const engine::EffectParams& e) override {
         playCalled = Clock::now();
+        ++plays;
+        lastPlayed = n;
         const int id = inner_->playEffect(n, p, e);
         playQueued = Clock::now();
         return id;
@@ -78,6 +88,8 @@ public:
 
     engine::SDLAudioBackend& inner() { return *inner_; }
     Clock::time_point playCalled, playQueued;
+    long plays = 0;
+    std::string lastPlayed;
 
 private:
     std::unique_ptr<engine::SDLAudioBackend> inner_;
@@ -118,18 +130,26 @@ void measureFrames(const char* name, Rig& rig, int frames) {
                 maxDrawCalls, submissions / frames);
 }
 
-void measureTouchToPlay(int touches) {
-    engine::Director* director = engine::Director::getInstance();
+// The SDL backend behind a timing probe, installed in the audio engine; null
+// (with a line printed) when no sound backend opens.
+TimingAudioBackend* installTimingBackend() {
     auto sound = engine::SDLAudioBackend::open();
     if (!sound) {
         std::printf("touch-to-play: no sound backend\n");
-        return;
+        return nullptr;
     }
-    const std::string driver = sound->getDriverName();
-    const int frequency = sound->getFrequency(), buffer = sound->getBufferFrames();
     auto timing = std::make_unique<TimingAudioBackend>(std::move(sound));
     TimingAudioBackend* probe = timing.get();
     engine::AudioEngine::getInstance()->setBackend(std::move(timing));
+    return probe;
+}
+
+void measureTouchToPlay(int touches) {
+    engine::Director* director = engine::Director::getInstance();
+    TimingAudioBackend* probe = installTimingBackend();
+    if (!probe) return;
+    const std::string driver = probe->inner().getDriverName();
+    const int frequency = probe->inner().getFrequency(), buffer = probe->inner().getBufferFrames();
     engine::AudioEngine::getInstance()->preloadEffect("piano_60.mp3");
 
     engine::Scene* scene = engine::Scene::create();
@@ -159,6 +179,90 @@ void measureTouchToPlay(int touches) {
                 q.p95, q.max);
     std::printf("touch-to-play                device buffer %d frames at %d Hz (%s driver): heard within %.1f ms more\n",
                 buffer, frequency, driver.c_str(), frequency ? 1000.0 * buffer / frequency : 0.0);
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+}
+
+// The lowest row's target of a game, as a player sees it, or null.
+ViduvSprite* lowestTarget(const GameScene* game) {
+    const auto& bricks = game->getBricks();
+    for (std::size_t i = 0; i < 4 && i < bricks.size(); ++i)
+        if (bricks[i]->getColor() == 5 || bricks[i]->getColor() == 6) return bricks[i];
+    return nullptr;
+}
+
+struct TouchTimes {
+    std::vector<double> toCall, toQueued;  // ms to the backend's play call, to the effect on a channel
+};
+
+// Touches on the lowest row's target of classic games of `song`, one a
+// frame, each timed from the touch to the backend's play call and to the
+// effect on a mixer channel (a sample not loaded yet decodes there). A new game
+// starts whenever one ends; with `firstOfEachNote` only a note's first
+// sounding counts, over one game.
+TouchTimes gameTouchToPlay(TimingAudioBackend* probe, int song, int touches, bool firstOfEachNote) {
+    engine::Director* director = engine::Director::getInstance();
+    TouchTimes out;
+    std::set<std::string> heard;
+    GameScene* game = nullptr;
+    // Enough frames for every touch and for the result layer of each game; a
+    // bound in case a game stops taking touches.
+    for (long frame = 0; frame < 20L * touches + 600 && static_cast<int>(out.toCall.size()) < touches; ++frame) {
+        if (!game || game->getScoreLayer()) {
+            if (game && firstOfEachNote) break;  // the song's notes have all sounded
+            engine::Scene* scene = GameScene::createScene(GameScene::kModeClassic, song, false);
+            if (!scene) break;
+            director->replaceScene(scene);
+            director->mainLoop(1.0 / 60.0);
+            game = GameAutoplayer::runningGame();
+            if (!game) break;
+        }
+        director->mainLoop(1.0 / 60.0);
+        ViduvSprite* target = game->isTouchLocked() ? nullptr : lowestTarget(game);
+        if (!target) continue;
+        const engine::Vec2 world = game->getViduvLayer()->convertToWorldSpace(target->getPosition());
+        const engine::Vec2 window = director->convertToUI(world);
+        const long before = probe->plays;
+        const auto t0 = Clock::now();
+        director->getOpenGLView()->handleTouchesBegin(0, window.x, window.y);
+        const bool played = probe->plays != before;
+        const bool first = played && heard.insert(probe->lastPlayed).second;
+        if (played && (!firstOfEachNote || first)) {
+            out.toCall.push_back(ms(probe->playCalled - t0));
+            out.toQueued.push_back(ms(probe->playQueued - t0));
+        }
+        director->getOpenGLView()->handleTouchesEnd(0, window.x, window.y);
+    }
+    return out;
+}
+
+void measureGameTouchToPlay(int touches) {
+    engine::Director* director = engine::Director::getInstance();
+    TimingAudioBackend* probe = installTimingBackend();
+    if (!probe) return;
+    constexpr int kSong = 1;
+
+    // Without the start-up preload: each note decodes its sample at its first touch.
+    const TouchTimes cold = gameTouchToPlay(probe, kSong, touches, true);
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    probe = installTimingBackend();
+    if (!probe) return;
+    desktop::LaunchOptions options;
+    options.song = kSong;
+    desktop::preloadGameSounds(options);
+    const TouchTimes warm = gameTouchToPlay(probe, kSong, touches, false);
+    const Summary c = summarise(warm.toCall), q = summarise(warm.toQueued);
+    const Summary coldQ = summarise(cold.toQueued);
+    std::printf("touch-to-play, game (%zu touches on the targets of classic song %d, samples preloaded)\n",
+                warm.toCall.size(), kSong);
+    std::printf("touch-to-play, game          to backend play call ms: p50 %.4f p95 %.4f max %.4f\n", c.p50, c.p95,
+                c.max);
+    std::printf("touch-to-play, game          to effect on a mixer channel ms: p50 %.4f p95 %.4f max %.4f\n", q.p50,
+                q.p95, q.max);
+    std::printf("touch-to-play, game          not preloaded, first touch of each of %zu notes, to a mixer channel ms: "
+                "p50 %.4f max %.4f\n",
+                cold.toQueued.size(), coldQ.p50, coldQ.max);
+    director->replaceScene(engine::Scene::create());
+    director->mainLoop(1.0 / 60.0);
     engine::AudioEngine::getInstance()->setBackend(nullptr);
 }
 
@@ -214,7 +318,7 @@ int main(int argc, char** argv) {
         measureFrames("showcase", rig, frames);
         director->reset();
     }
-    if (desktop::hasGame()) {
+    {
         std::unique_ptr<engine::Application> app = desktop::createApplication(false);
         app->applicationDidFinishLaunching();
         director->mainLoop(1.0 / 60.0);
@@ -223,10 +327,9 @@ int main(int argc, char** argv) {
         game.mode = desktop::GameMode::Speed;
         game.autoplay = true;
         if (desktop::startRequestedGame(game)) measureFrames("speed-mode game (autoplay)", rig, frames);
+        GameLauncher::stopAutoplay();
         measureTouchToPlay(500);
-        director->reset();
-    } else {
-        measureTouchToPlay(500);
+        measureGameTouchToPlay(500);
         director->reset();
     }
 

@@ -49,13 +49,17 @@ void LoadingScene::addBasicElements() {
     runAction(Sequence::create(DelayTime::create(kDelaySeconds), CallFunc::create([this] { loadEffects(); })));
 }
 
-void LoadingScene::loadEffects() {
+void LoadingScene::preloadEffects() {
     AudioEngine* audio = AudioEngine::getInstance();
     for (int note = kFirstNote; note <= kLastNote; ++note) {
         char name[32];
         std::snprintf(name, sizeof name, "piano_%d.mp3", note);
         audio->preloadEffect(name);
     }
+}
+
+void LoadingScene::loadEffects() {
+    preloadEffects();
     trans();
 }
 

@@ -23,6 +23,11 @@ public:
     static LoadingScene* create();
     bool init() override;
 
+    // Preloads the piano note samples this scene preloads ("piano_50.mp3" to
+    // "piano_70.mp3") through the audio engine; the search paths must hold
+    // the Audio folder. For start-ups that skip this scene.
+    static void preloadEffects();
+
     void addBasicElements();
     void loadEffects();
     void trans();

@@ -29,6 +29,11 @@ public:
     // caller with its own loop can drive it.
     void step(double dt);
 
+    // Seconds of game time between two notes; 0 plays as soon as a target
+    // shows, every frame. Takes effect from the next step.
+    void setInterval(double seconds) { interval_ = seconds; }
+    double getInterval() const { return interval_; }
+
     int getNotesPlayed() const { return notesPlayed_; }
 
     // The game layer of the running scene, or null.

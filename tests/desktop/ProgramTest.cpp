@@ -23,6 +23,7 @@ TEST(Program, HeadlessRunsTheFramesItIsToldAndExits) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run, "on a headless view, 768 x 1024 pixels")) << run.output;
     EXPECT_TRUE(has(run, "viduv: 5 headless frames")) << run.output;
+    EXPECT_TRUE(has(run, "viduv: 21 piano samples preloaded")) << run.output;
     EXPECT_FALSE(has(run, "SDLAudioBackend")) << "no sound device is touched headless";
 }
 
@@ -32,6 +33,7 @@ TEST(Program, TheShowcaseRunsThirtyHeadlessFramesByDefault) {
     EXPECT_TRUE(has(run, "ShowcaseApp on a headless view")) << run.output;
     EXPECT_TRUE(has(run, "1080 x 1920 pixels")) << run.output;
     EXPECT_TRUE(has(run, "viduv: 30 headless frames")) << run.output;
+    EXPECT_FALSE(has(run, "piano samples preloaded")) << run.output;
 }
 
 TEST(Program, BadArgumentsExitWithTwoAndSayWhy) {
@@ -56,6 +58,8 @@ TEST(Program, AHeadlessAutoplayedGameEndsTheRunWithItsResultLine) {
     // The result layer's line: mode, time (minutes/seconds) and the best time.
     const std::regex line("\nviduv: game over: 经典模式 [0-9]+/[0-9]{2} 最佳: [0-9]+:[0-9]{2}\n");
     EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
+    // Played at a player's pace, the song takes seconds, not no time at all.
+    EXPECT_FALSE(has(run, "经典模式 0/00 ")) << run.output;
     EXPECT_TRUE(has(run, " headless frames")) << run.output;
 }
 

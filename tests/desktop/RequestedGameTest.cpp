@@ -1,8 +1,9 @@
 // A game asked for on the command line (--song, --mode, --autoplay) starts
 // the way a player starts one: the home scene comes first and the game is
-// pushed over it, so leaving the game shows the home list again. Headless,
-// in this process: the program's launch options, its application object and
-// the director's frames.
+// pushed over it, so leaving the game shows the home list again; the
+// autoplayer plays classic games at a player's pace. The piano samples are
+// preloaded at start-up. Headless, in this process: the program's launch
+// options, its application object and the director's frames.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,16 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
+#include "game/GameAutoplayer.h"
 #include "game/GameLauncher.h"
 #include "game/GameScene.h"
 #include "home/HelloWorld.h"
 #include "result/ScoreLayer.h"
+#include "songs/SongCatalogue.h"
 #include "support/ClosedPort.h"
 
 namespace {
@@ -139,6 +144,12 @@ TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQ
     const GameScene* game = onScreen<GameScene>();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->getScoreLayer(), nullptr);
+    // A steady player's pace: the clock shows a real time, and that is a record.
+    EXPECT_NEAR(game->getElapsed(),
+                desktop::kClassicAutoplayInterval * (static_cast<double>(game->getNotes().size()) - 1), 0.05);
+    ASSERT_GE(game->getElapsed(), 1.0);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt(std::string(SongCatalogue::midiFileName(1)) + "_0"),
+              static_cast<int>(game->getElapsed()));
     const engine::MenuItemToggle* homeButton = game->getScoreLayer()->getHomeToggle();
     ASSERT_NE(homeButton, nullptr);
     touchWorld(homeButton->getParent()->convertToWorldSpace(homeButton->getPosition()));
@@ -151,6 +162,37 @@ TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQ
     director()->getOpenGLView()->handleKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK);
     frame();
     EXPECT_TRUE(director()->isEnded());
+}
+
+TEST_F(RequestedGameTest, AnAutoplayedSpeedGamePlaysEachTargetAsSoonAsItShows) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--song", "0", "--mode", "speed", "--autoplay"}));
+    for (int i = 0; i < 3; ++i) frame();
+    const GameScene* game = onScreen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    // No player's pace here (it would wait a quarter second, 15 frames, for
+    // the start tile): the accelerating board must never get ahead.
+    EXPECT_GE(game->getScore(), 100) << "the start tile is played as soon as the game shows";
+    for (int i = 0; i < 60 * 40; ++i) ASSERT_FALSE(frame()) << "the game ended at frame " << i;
+    EXPECT_EQ(game->getScoreLayer(), nullptr);
+}
+
+TEST_F(RequestedGameTest, TheStartUpPreloadsTheLoadingScenesPianoSamples) {
+    ASSERT_NO_FATAL_FAILURE(launch({}));
+    auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::getInstance()->getBackend());
+    ASSERT_NE(audio, nullptr);
+    audio->clear();
+    EXPECT_EQ(desktop::preloadGameSounds(desktop::launchOptions()), 21);
+    std::vector<std::string> expected;
+    for (int note = 50; note <= 70; ++note) expected.push_back("piano_" + std::to_string(note) + ".mp3");
+    EXPECT_EQ(audio->preloaded(), expected);
+    for (const engine::AudioEvent& event : audio->events())
+        EXPECT_FALSE(event.path.empty()) << event.name << " is found through the game's search paths";
+
+    audio->clear();
+    desktop::LaunchOptions showcase;
+    showcase.showcase = true;
+    EXPECT_EQ(desktop::preloadGameSounds(showcase), 0);
+    EXPECT_TRUE(audio->events().empty()) << "the showcase plays no piano";
 }
 
 TEST_F(RequestedGameTest, NoGameIsPushedOverAnotherSceneThanHome) {
