@@ -1,9 +1,9 @@
 #pragma once
 // The two addresses the system talks to: the API base URL (scheme and host of
 // the web service) and the web-site base URL (scheme and host of the product's
-// web site), both without a trailing slash. The defaults point at a local
-// development server; the desktop program sets them from its configuration
-// file and command line. Main thread only.
+// web site), both without a trailing slash. The built-in values are chosen
+// when the project is configured; the desktop program can change them from its
+// configuration file and command line. Main thread only.
 //
 // Configuration file: UTF-8 text, one "key = value" per line, '#' starts a
 // comment line; keys "api_base" and "site_base". Unknown keys and unusable
@@ -13,8 +13,16 @@
 
 namespace WebServiceSettings {
 
-constexpr const char* kDefaultApiBaseUrl = "http://127.0.0.1:8080";
-constexpr const char* kDefaultSiteBaseUrl = "http://127.0.0.1:8080";
+// Built in at configure time (CMake cache variables VIDUV_API_BASE_URL and
+// VIDUV_SITE_BASE_URL); a local development server unless set.
+#ifndef VIDUV_API_BASE_URL
+#define VIDUV_API_BASE_URL "http://127.0.0.1:8080"
+#endif
+#ifndef VIDUV_SITE_BASE_URL
+#define VIDUV_SITE_BASE_URL "http://127.0.0.1:8080"
+#endif
+constexpr const char* kDefaultApiBaseUrl = VIDUV_API_BASE_URL;
+constexpr const char* kDefaultSiteBaseUrl = VIDUV_SITE_BASE_URL;
 
 const std::string& apiBaseUrl();
 const std::string& siteBaseUrl();

@@ -22,9 +22,16 @@ protected:
     }
 };
 
-TEST_F(WebServiceSettingsTest, DefaultsPointAtALocalServer) {
-    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), "http://127.0.0.1:8080");
-    EXPECT_EQ(WebServiceSettings::siteBaseUrl(), "http://127.0.0.1:8080");
+// The built-in addresses come from the build's configuration and must pass
+// the same rule as any other (a local server unless the build says otherwise).
+TEST_F(WebServiceSettingsTest, DefaultsAreTheBuiltInAddresses) {
+    EXPECT_EQ(WebServiceSettings::apiBaseUrl(), WebServiceSettings::kDefaultApiBaseUrl);
+    EXPECT_EQ(WebServiceSettings::siteBaseUrl(), WebServiceSettings::kDefaultSiteBaseUrl);
+    for (const char* url : {WebServiceSettings::kDefaultApiBaseUrl, WebServiceSettings::kDefaultSiteBaseUrl}) {
+        const WebServiceSettings::BaseUrlCheck check = WebServiceSettings::checkBaseUrl(url);
+        EXPECT_TRUE(check.ok()) << url << ": " << check.problem;
+        EXPECT_EQ(check.url, url) << "no trailing slash";
+    }
 }
 
 TEST_F(WebServiceSettingsTest, BaseUrlsMustBeHttpOrHttpsWithAHost) {
