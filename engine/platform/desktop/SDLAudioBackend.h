@@ -49,7 +49,10 @@ public:
     // The SDL audio driver in use ("dummy" after the fallback).
     const std::string& getDriverName() const { return driver_; }
     bool isDummyDriver() const { return driver_ == "dummy"; }
-    // What the device granted.
+    // The rate the device granted, and the mixing buffer: the mixer opens the
+    // device without letting SDL change the buffer size, so SDL calls it with
+    // exactly the frames asked for (a sound server may add its own latency,
+    // which nothing here can see).
     int getFrequency() const { return frequency_; }
     int getBufferFrames() const { return bufferFrames_; }
     // Effects decoded and held now.
