@@ -5,10 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
 #include "engine/action/Actions.h"
 #include "engine/base/AutoreleasePool.h"
@@ -17,27 +14,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-std::atomic<unsigned long> gAllocations{0};
-}
-
-// The replacements pair malloc with free on purpose; gcc cannot see that the
-// two replaced operators belong together.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -118,18 +95,18 @@ Headless& headless() {
 
 void runFrames(benchmark::State& state, bool withActions) {
     headless();
-    const unsigned long beforeBuild = gAllocations.load();
+    const unsigned long beforeBuild = benchsupport::allocationCount();
     buildScene(withActions);
     // Building does allocate: this shows the counter counts.
-    state.counters["allocs_to_build"] = static_cast<double>(gAllocations.load() - beforeBuild);
+    state.counters["allocs_to_build"] = static_cast<double>(benchsupport::allocationCount() - beforeBuild);
     Director* director = Director::getInstance();
-    const unsigned long before = gAllocations.load();
+    const unsigned long before = benchsupport::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         director->mainLoop(1.0 / 60.0);
         ++frames;
     }
-    const unsigned long allocations = gAllocations.load() - before;
+    const unsigned long allocations = benchsupport::allocationCount() - before;
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                            benchmark::Counter::kIs1000);
