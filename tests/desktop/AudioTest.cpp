@@ -275,6 +275,16 @@ TEST_F(AudioTest, WithoutADeviceTheDummyDriverIsUsedAndSaidOnce) {
     EXPECT_GT(backend->playEffect("tone-dummy.wav", tone, EffectParams{}), 0);
     backend.reset();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+
+    // The next start without a device falls back as quietly.
+    auto again = SDLAudioBackend::open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isDummyDriver());
+    again.reset();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    int lines = 0;
+    for (const std::string& line : log.lines()) lines += line.find("using SDL's dummy audio driver") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 // SDL keeps hints and driver state until SDL_Quit.

@@ -29,7 +29,6 @@
 #include "game/GameScene.h"
 #include "home/HelloWorld.h"
 #include "result/ScoreLayer.h"
-#include "songs/SongCatalogue.h"
 #include "support/ClosedPort.h"
 
 namespace {
@@ -104,8 +103,8 @@ TEST_F(RequestedGameTest, TheGameIsPushedOverTheHomeSceneWithTheSongAndModeAsked
         int mode;
     };
     const Case cases[] = {
-        {{"--song", "0"}, 0, GameScene::kModeClassic},
-        {{"--song", "38", "--mode", "speed"}, 38, GameScene::kModeSpeed},
+        {{"--song", "0"}, 0, 0},                     // classic is mode 0
+        {{"--song", "38", "--mode", "speed"}, 38, 2},  // speed is mode 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -130,6 +129,8 @@ TEST_F(RequestedGameTest, TheGameIsPushedOverTheHomeSceneWithTheSongAndModeAsked
 
 TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQuits) {
     ASSERT_NO_FATAL_FAILURE(launch({"--song", "1", "--autoplay"}));
+    // No best time yet (0), whatever an earlier run left in the store.
+    engine::SettingsStore::getInstance()->setInt("002_two_tigers.mid_0", 0);
     frame();
     const HelloWorld* home = onScreen<HelloWorld>();
     ASSERT_NE(home, nullptr);
@@ -148,7 +149,8 @@ TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQ
     EXPECT_NEAR(game->getElapsed(),
                 desktop::kClassicAutoplayInterval * (static_cast<double>(game->getNotes().size()) - 1), 0.05);
     ASSERT_GE(game->getElapsed(), 1.0);
-    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt(std::string(SongCatalogue::midiFileName(1)) + "_0"),
+    // The best classic time of song 1 is kept under its MIDI file name and mode 0.
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("002_two_tigers.mid_0"),
               static_cast<int>(game->getElapsed()));
     const engine::MenuItemToggle* homeButton = game->getScoreLayer()->getHomeToggle();
     ASSERT_NE(homeButton, nullptr);

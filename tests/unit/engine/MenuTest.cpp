@@ -125,7 +125,7 @@ TEST_F(MenuTest, ReleaseAwayFromTheItemActivatesNothing) {
 TEST_F(MenuTest, DisabledItemIsNeverSelectedAndLetsTheTouchThrough) {
     listeningLayer("game", false);
     MenuItemImage* arrow = button("arrow", 200, 300);
-    menuOf({arrow}, nullptr, 1);
+    Menu* menu = menuOf({arrow}, nullptr, 1);
     arrow->setEnabled(false);
     EXPECT_TRUE(arrow->getDisabledImage()->isVisible());
     EXPECT_FALSE(arrow->getNormalImage()->isVisible());
@@ -144,6 +144,10 @@ TEST_F(MenuTest, DisabledItemIsNeverSelectedAndLetsTheTouchThrough) {
     arrow->setVisible(false);
     tap(200, 300);
     EXPECT_EQ(journal.joined(), "game arrow game");
+    arrow->setVisible(true);
+    menu->setEnabled(false);
+    tap(200, 300);
+    EXPECT_EQ(journal.joined(), "game arrow game game");
 }
 
 TEST_F(MenuTest, MenuSwallowsWhatItClaimsAndADialogKeepsTouchesFromTheGame) {

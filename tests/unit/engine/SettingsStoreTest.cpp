@@ -99,7 +99,7 @@ TEST_F(SettingsStoreTest, MissingKeysAndKeysOfAnotherTypeReadAsTheDefault) {
 
     store_->setFloat("k", 2.5f);
     EXPECT_EQ(store_->getInt("k", -1), -1);
-    EXPECT_EQ(store_->getBool("k", true), true);
+    EXPECT_FALSE(store_->getBool("k", false));  // 2.5 would read as true
     EXPECT_EQ(store_->getString("k", "d"), "d");
     EXPECT_EQ(store_->getFloat("k"), 2.5f);
 

@@ -36,7 +36,7 @@ public:
             ++cellsMade;
         }
         Node* content = Node::create();
-        content->setTag(static_cast<int>(idx));
+        content->setName("row " + std::to_string(idx));
         cell->addChild(content, 1, 1);
         return cell;
     }
@@ -93,7 +93,8 @@ TEST_F(TableViewTest, RowsFillFromTheTopOfTheView) {
     EXPECT_EQ(table->cellAtIndex(5), nullptr);
     EXPECT_EQ(table->cellAtIndex(38), nullptr);
     EXPECT_EQ(table->getCellsInView().size(), 5u);
-    EXPECT_EQ(first->getChildByTag(1)->getTag(), 1);
+    ASSERT_NE(first->getChildByTag(1), nullptr);
+    EXPECT_EQ(first->getChildByTag(1)->getName(), "row 0") << "the cell holds what the data source made for its row";
 
     // A list shorter than the view rests at its top too.
     list.rows = 2;
