@@ -132,7 +132,7 @@ TEST_F(SpeedModeTest, ARowPassingTheBottomLineLoses) {
         const int color = game->getBricks()[i]->getColor();
         EXPECT_TRUE(color == 4 || color == 8) << color;
     }
-    EXPECT_EQ(lowest->getColor(), game->getBricks()[0]->getColor());
+    EXPECT_EQ(game->getBricks()[0], lowest) << "the row that slipped out is the one the start left lowest";
     EXPECT_EQ(game->getGameState(), GameScene::kOver);
     EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_2"), 100);
     ASSERT_NE(game->getScoreLayer()->getScoreLabel(), nullptr);

@@ -12,7 +12,10 @@ namespace {
 class TilesTest : public gametest::GameTest {};
 
 TEST_F(TilesTest, EachColorShowsItsPictureAtTheBoardScale) {
-    for (int color = 0; color < ViduvSprite::kColorCount; ++color) {
+    const char* const pictures[] = {"pic_cat_0.png",   "pic_cat_1.png",   "pic_cat_2.png",
+                                    "pic_cat_3.png",   "pic_cat_4.png",   "pic_cat_start.png",
+                                    "pic_mouse_0.png", "pic_mouse_1.png", "pic_mouse_2.png"};
+    for (int color = 0; color < 9; ++color) {
         ViduvSprite* tile = ViduvSprite::create(4, 2, color);
         ASSERT_NE(tile, nullptr) << color;
         EXPECT_EQ(tile->getColor(), color);
@@ -20,7 +23,7 @@ TEST_F(TilesTest, EachColorShowsItsPictureAtTheBoardScale) {
         EXPECT_EQ(tile->getCol(), 2);
         EXPECT_FLOAT_EQ(tile->getScaleX(), 0.792f);
         EXPECT_FLOAT_EQ(tile->getScaleY(), 0.792f);
-        EXPECT_EQ(tile->getTexture(), engine::TextureCache::getInstance()->addImage(ViduvSprite::pictureOf(color)));
+        EXPECT_EQ(tile->getTexture(), engine::TextureCache::getInstance()->addImage(pictures[color])) << color;
         // 169 x 164 scaled into a 134 x 130 cell.
         EXPECT_NEAR(tile->getBoundingBox().size.width, 133.8f, 0.1f);
         EXPECT_NEAR(tile->getBoundingBox().size.height, 129.9f, 0.1f);

@@ -178,11 +178,26 @@ TEST_F(TouchPlayTest, TouchesOutsideTheBandFromOneNineteenToSevenSixtyNineHitNot
     const Vec2 world = worldOf(high);
     ASSERT_GT(world.y, 769.f);
     tapWorld(world);
-    tapWorld(Vec2(worldOf(lowestTarget()).x, 118.f));
     frames(5);
     EXPECT_EQ(played().size(), 1u);
     EXPECT_FALSE(game->isTouchLocked());
     EXPECT_EQ(game->getPlayIndex(), 1);
+
+    // On a narrow screen the start tile reaches below 119: touched there, nothing
+    // happens; touched just above, it plays.
+    engine::Director::getInstance()->reset();
+    setScreen(600, 1024);
+    game = startGame(GameScene::kModeClassic, 0);
+    ViduvSprite* start = lowestTarget();
+    const engine::Rect box = start->getBoundingBox();
+    const Vec2 low = game->getViduvLayer()->convertToWorldSpace(Vec2(box.getMidX(), box.getMinY() + 1.f));
+    ASSERT_LT(low.y, 118.f);
+    tapWorld(low);
+    EXPECT_EQ(start->getColor(), 5);
+    EXPECT_TRUE(played().empty());
+    tapWorld(Vec2(low.x, 120.f));
+    EXPECT_EQ(start->getColor(), 7);
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3"}));
 }
 
 TEST_F(TouchPlayTest, ReplayKeepsModeSongAndReviewFlagAndTheNewGameKeepsThePiano) {

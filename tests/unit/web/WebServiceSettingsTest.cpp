@@ -109,8 +109,12 @@ TEST_F(WebServiceSettingsTest, CommandLineValuesOverrideTheFile) {
 }
 
 TEST_F(WebServiceSettingsTest, TheConfigurationFileLivesInTheUsersConfigDirectory) {
+    // HOME also decides the writable directory of a run without VIDUV_WRITABLE_DIR,
+    // so both variables are given back for the tests that follow.
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string restoreConfig = savedConfig != nullptr ? savedConfig : "";
+    const char* savedHome = std::getenv("HOME");
+    const std::string restoreHome = savedHome != nullptr ? savedHome : "";
     setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
     EXPECT_EQ(WebServiceSettings::defaultConfigPath(), "/tmp/cfg/viduv/viduv.conf");
     setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the convention says
@@ -118,6 +122,8 @@ TEST_F(WebServiceSettingsTest, TheConfigurationFileLivesInTheUsersConfigDirector
     EXPECT_EQ(WebServiceSettings::defaultConfigPath(), "/home/player/.config/viduv/viduv.conf");
     if (savedConfig != nullptr) setenv("XDG_CONFIG_HOME", restoreConfig.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
+    if (savedHome != nullptr) setenv("HOME", restoreHome.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 }  // namespace
