@@ -149,12 +149,18 @@ TEST_F(AppShellTest, OnAndroidTheLoadingScenePreloadsTheTwentyOneNotesThenGivesW
 
 TEST_F(AppShellTest, WithoutAViewTheLaunchMakesOneAndBackgroundOnlyStopsTheFrames) {
     Director::getInstance()->setOpenGLView(nullptr);
+    // The engine's defaults may be the same bits: start from none, so only the
+    // application's own request can fill them.
+    GLView::setGLContextAttrs(GLContextAttrs{0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(shell.launch());
     ASSERT_NE(Director::getInstance()->getOpenGLView(), nullptr);
     EXPECT_EQ(Director::getInstance()->getOpenGLView()->getViewName(), "My Game");
 
     const GLContextAttrs attrs = GLView::getGLContextAttrs();
-    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
+    EXPECT_EQ(attrs.redBits, 8);
+    EXPECT_EQ(attrs.greenBits, 8);
+    EXPECT_EQ(attrs.blueBits, 8);
+    EXPECT_EQ(attrs.alphaBits, 8);
     EXPECT_EQ(attrs.depthBits, 24);
     EXPECT_EQ(attrs.stencilBits, 8);
 

@@ -38,6 +38,10 @@ Bytes track(const Bytes& events) { return chunk("MTrk", events); }
 std::string scratchPath(const std::string& name) {
     const std::string dir = engine::FileUtils::getInstance()->getWritablePath() + "midi-fixtures/";
     std::filesystem::create_directories(dir);
+    // The directory outlives the run: a file left by an earlier run must not
+    // stand in for one this run fails to write.
+    std::error_code ignored;
+    std::filesystem::remove(dir + name, ignored);
     return dir + name;
 }
 

@@ -25,7 +25,8 @@ Bytes track(const Bytes& events);
 // full path.
 std::string writeFile(const std::string& name, const Bytes& bytes);
 Bytes readFile(const std::string& path);
-// A path in the scratch directory (not created).
+// A path in the scratch directory, with nothing there (a file an earlier
+// run left under that name is removed).
 std::string scratchPath(const std::string& name);
 
 // One line per event in whole-file order, as mididump prints them:

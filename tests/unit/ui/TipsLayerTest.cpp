@@ -107,23 +107,27 @@ TEST_F(TipsLayerTest, ALongMessageGrowsThePanelUpToItsLimit) {
     std::string many;
     for (int i = 0; i < 60; ++i) many += "很长的提示\n";
     engine::LogCapture logs;
-    for (int dpi : {160, 320}) {
-        setScreen(768, 1024, dpi);
-        const TipsLayer::Metrics m = TipsLayer::metricsFor(dpi == 320);
+    struct Case {
+        int dpi;
+        float panelHeight, panelHeightLimit;
+    };
+    for (const Case& c : {Case{160, 210.f, 480.f}, Case{320, 346.5f, 792.f}}) {
+        setScreen(768, 1024, c.dpi);
+        logs.clear();
         engine::Scene* scene = runScene();
 
         TipsLayer* grown = TipsLayer::create();
         grown->showTips("提示", lines.c_str(), "确定", nullptr);
         scene->addChild(grown);
         const float H = grown->getPanel()->getContentSize().height;
-        EXPECT_GT(H, m.panelHeight);
-        EXPECT_LT(H, m.panelHeightLimit);
-        EXPECT_TRUE(logs.containsPart("detail height = "));
+        EXPECT_GT(H, c.panelHeight) << c.dpi;
+        EXPECT_LT(H, c.panelHeightLimit) << c.dpi;
+        EXPECT_TRUE(logs.containsPart("detail height = ")) << c.dpi;
 
         TipsLayer* capped = TipsLayer::create();
         capped->showTips("提示", many.c_str(), "确定", nullptr);
         scene->addChild(capped);
-        EXPECT_FLOAT_EQ(capped->getPanel()->getContentSize().height, m.panelHeightLimit);
+        EXPECT_NEAR(capped->getPanel()->getContentSize().height, c.panelHeightLimit, 0.01f) << c.dpi;
         director->reset();
     }
 }
@@ -226,6 +230,9 @@ TEST_F(TipsLayerTest, WithoutButtonsTheTitleIsAToastForFourSeconds) {
     toast->showTips("已连接", "not shown", nullptr);
     scene->addChild(toast, 4000, 4000);
     EXPECT_EQ(toast->getPanel(), nullptr);
+    std::vector<std::string> texts;
+    collectLabels(toast, texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"已连接"}) << "the title alone, not the message";
     tap(Vec2(384, 512));
     EXPECT_EQ(touchesBeneath, 1);
     for (int i = 0; i < 239; ++i) director->mainLoop(1.0 / 60.0);
