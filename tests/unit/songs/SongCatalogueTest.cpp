@@ -2,28 +2,67 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 
 namespace {
 
 TEST(SongCatalogue, OffersThirtyNineSongsWithTheirFilesAsListed) {
-    EXPECT_STREQ(SongCatalogue::title(0), "小星星");
-    EXPECT_STREQ(SongCatalogue::midiFileName(0), "001_little_star.mid");
-    EXPECT_STREQ(SongCatalogue::midiFileName(2), "ma_li_you_zhi_xiao_gao_yang.mid");
-    EXPECT_STREQ(SongCatalogue::midiFileName(34), "006_mo_si_ke_jiao_wai_de_wan_shang.mid");
-    EXPECT_STREQ(SongCatalogue::title(21), "Only time");
-    EXPECT_STREQ(SongCatalogue::title(23), "Big big world");
-    EXPECT_STREQ(SongCatalogue::title(38), "终于等到你");
-    EXPECT_STREQ(SongCatalogue::midiFileName(38), "099_zhong_yu_deng_dao_ni.mid");
+    // The whole list, in order: titles and file names are what the player
+    // and the package know the songs by.
+    const struct {
+        const char* title;
+        const char* file;
+    } songs[] = {
+        {"小星星", "001_little_star.mid"},
+        {"两只老虎", "002_two_tigers.mid"},
+        {"玛丽有只小羔羊", "ma_li_you_zhi_xiao_gao_yang.mid"},
+        {"粉刷匠", "004_fen_shua_jiang.mid"},
+        {"洋娃娃与小熊跳舞", "005_yang_wa_wa_yu_xiao_xiong_tiao_wu.mid"},
+        {"康定情歌", "007_kang_ding_qing_ge.mid"},
+        {"雪绒花", "010_xue_rong_hua.mid"},
+        {"新年好", "012_xin_nian_hao.mid"},
+        {"上学歌", "013_shang_xue_ge.mid"},
+        {"数鸭子", "014_shu_ya_zi.mid"},
+        {"小兔子乖乖", "015_xiao_tu_zi_guai_guai.mid"},
+        {"生日歌", "016_sheng_ri_ge.mid"},
+        {"蜗牛与黄鹂", "017_wo_niu_yu_huang_li_niao.mid"},
+        {"小燕子", "018_xiao_yan_zi.mid"},
+        {"拔萝卜", "019_ba_luo_bo.mid"},
+        {"读书郎", "020_du_shu_lang.mid"},
+        {"蓝精灵之歌", "027_lan_jing_ling_zhi_ge.mid"},
+        {"邋遢大王", "028_la_ta_da_wang.mid"},
+        {"在那遥远的地方", "031_zai_na_yao_yuan_de_di_fang.mid"},
+        {"保卫黄河", "034_bao_wei_huang_he.mid"},
+        {"我是一个兵", "038_wo_shi_yi_ge_bing.mid"},
+        {"Only time", "041_only_time.mid"},
+        {"铃儿响叮当", "050_ling_er_xiang_ding_dang.mid"},
+        {"Big big world", "052_big_big_world.mid"},
+        {"我心永恒", "058_my_heart_will_go_on.mid"},
+        {"虫儿飞", "061_chong_er_fei.mid"},
+        {"克莱门第小奏夜曲", "071_ke_lai_men_di_xiao_zou_ming_qu.mid"},
+        {"爱的罗曼斯", "072_ai_de_luo_man_shi.mid"},
+        {"欢乐颂", "073_huan_le_song.mid"},
+        {"肖邦小狗圆舞曲", "076_xiao_bang_xiao_gou_yuan_wu_qu.mid"},
+        {"同桌的你", "081_tong_zhuo_de_ni.mid"},
+        {"甜蜜蜜", "082_tian_mi_mi.mid"},
+        {"滚滚红尘", "083_gun_gun_hong_cheng.mid"},
+        {"童年", "088_tong_nian.mid"},
+        {"莫斯科郊外的晚上", "006_mo_si_ke_jiao_wai_de_wan_shang.mid"},
+        {"舒伯特小夜曲", "078_shu_bo_te_xiao_ye_qu.mid"},
+        {"千千阙歌", "086_qian_qian_que_ge.mid"},
+        {"约定", "090_yue_ding.mid"},
+        {"终于等到你", "099_zhong_yu_deng_dao_ni.mid"},
+    };
+    ASSERT_EQ(SongCatalogue::kSongCount, 39);
+    for (int n = 0; n < 39; ++n) {
+        EXPECT_STREQ(SongCatalogue::title(n), songs[n].title) << n;
+        EXPECT_STREQ(SongCatalogue::midiFileName(n), songs[n].file) << n;
+    }
 
     std::set<std::string> files;
     for (int n = 0; n < SongCatalogue::kSongCount; ++n) {
-        EXPECT_GT(std::strlen(SongCatalogue::title(n)), 0u) << n;
-        const std::string file = SongCatalogue::midiFileName(n);
-        EXPECT_EQ(file.substr(file.size() - 4), ".mid") << n;
-        files.insert(file);
+        files.insert(SongCatalogue::midiFileName(n));
     }
     EXPECT_EQ(files.size(), 39u) << "every song has its own file";
 }
