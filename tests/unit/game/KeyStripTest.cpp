@@ -27,6 +27,16 @@ protected:
             if (auto* label = dynamic_cast<engine::Label*>(child)) out.push_back(label->getString());
         return out;
     }
+    // The first and last label texts of a key ("" when it has none, so a
+    // missing label fails the comparison instead of crashing the test).
+    std::string firstLabelOf(int tag) {
+        const std::vector<std::string> labels = labelsOf(tag);
+        return labels.empty() ? "" : labels.front();
+    }
+    std::string lastLabelOf(int tag) {
+        const std::vector<std::string> labels = labelsOf(tag);
+        return labels.empty() ? "" : labels.back();
+    }
     void songOf(const std::vector<int>& notes) {
         std::vector<FixtureNote> song;
         for (int n : notes) song.push_back({n});
@@ -46,7 +56,7 @@ TEST_F(KeyStripTest, TwentyFourKeysHangUnderTheBoardWithTheirLetters) {
         ASSERT_NE(k, nullptr);
         EXPECT_FLOAT_EQ(k->getPositionX(), left + 46.f * (i + 0.5f));
         EXPECT_FLOAT_EQ(k->getPositionY(), 99.f);
-        EXPECT_EQ(labelsOf(whiteTags[i]).front(), letters[i % 7]);
+        EXPECT_EQ(firstLabelOf(whiteTags[i]), letters[i % 7]);
     }
     // Black keys sit on the boundaries between white keys: C# between c and d.
     const int blackTags[10] = {1, 3, 6, 8, 10, 13, 15, 18, 20, 22};
@@ -70,8 +80,8 @@ TEST_F(KeyStripTest, OctaveMarksFollowTheLowestC) {
     for (const Case& c : {Case{{48, 50}, "", "1"}, Case{{60, 62}, "1", "2"}, Case{{36, 40}, "1", "1"}}) {
         songOf(c.notes);
         startGame(GameScene::kModeClassic, 0);
-        EXPECT_EQ(labelsOf(0).back(), c.lower) << c.notes[0];
-        EXPECT_EQ(labelsOf(12).back(), c.upper) << c.notes[0];
+        EXPECT_EQ(lastLabelOf(0), c.lower) << c.notes[0];
+        EXPECT_EQ(lastLabelOf(12), c.upper) << c.notes[0];
         engine::Director::getInstance()->reset();
     }
 }
