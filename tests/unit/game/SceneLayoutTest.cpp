@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "GameTestSupport.h"
+#include "engine/base/Random.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/MenuItemToggle.h"
@@ -105,6 +108,13 @@ TEST_F(SceneLayoutTest, TheSameSeedLaysOutTheSameColumns) {
     const std::vector<int> first = columns();
     EXPECT_EQ(first.size(), 5u);
     EXPECT_EQ(columns(), first);
+    // The columns do come from the generator: other seeds lay out others.
+    int differing = 0;
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        engine::Random::setTestSeed(seed);
+        if (columns() != first) ++differing;
+    }
+    EXPECT_GE(differing, 2);
 }
 
 }  // namespace
