@@ -8,8 +8,9 @@
 namespace {
 
 TEST(SongCatalogue, OffersThirtyNineSongsWithTheirFilesAsListed) {
-    // The whole list, in order: titles and file names are what the player
-    // and the package know the songs by.
+    // The whole list, in order. The file names are what the package ships and
+    // what the stored best records are keyed by: a renamed file would lose a
+    // player's records, so each one is pinned here.
     const struct {
         const char* title;
         const char* file;
