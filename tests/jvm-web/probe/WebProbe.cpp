@@ -17,12 +17,15 @@
 #include "engine/scene/Scene.h"
 #include "home/HelloWorld.h"
 #include "home/HomeHost.h"
+#include "tests/jvm/common/probe/ProbeLines.h"
 #include "web/QVHTTPRequest.h"
 #include "web/QVHTTPRequestImplBase.h"
 #include "web/QVJsonReply.h"
 #include "web/QVPageTransControl.h"
 
 using engine::JniHelper;
+using probe::take;
+using probe::toJava;
 
 namespace {
 
@@ -40,24 +43,6 @@ public:
 };
 
 RecordingDelegate gDelegate;
-
-jobjectArray toJava(JNIEnv* env, const std::vector<std::string>& lines) {
-    jclass stringClass = env->FindClass("java/lang/String");
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(lines.size()), stringClass, nullptr);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        jstring s = JniHelper::newString(env, lines[i]);
-        env->SetObjectArrayElement(array, static_cast<jsize>(i), s);
-        env->DeleteLocalRef(s);
-    }
-    env->DeleteLocalRef(stringClass);
-    return array;
-}
-
-jobjectArray take(JNIEnv* env, std::vector<std::string>& lines) {
-    jobjectArray array = toJava(env, lines);
-    lines.clear();
-    return array;
-}
 
 QVHTTPRequest* requestOf(jlong handle) { return reinterpret_cast<QVHTTPRequest*>(static_cast<std::intptr_t>(handle)); }
 

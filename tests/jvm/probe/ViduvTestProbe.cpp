@@ -22,8 +22,10 @@
 #include "host/AndroidLog.h"
 #include "host/JavaHostContract.h"
 #include "piano/BlePianoConnector.h"
+#include "tests/jvm/common/probe/ProbeLines.h"
 
 using engine::JniHelper;
+using probe::take;
 
 namespace {
 
@@ -49,20 +51,6 @@ public:
 };
 
 RecordingDelegate gDelegate;
-
-// Hands the lines to Java and forgets them.
-jobjectArray take(JNIEnv* env, std::vector<std::string>& lines) {
-    jclass stringClass = env->FindClass("java/lang/String");
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(lines.size()), stringClass, nullptr);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        jstring s = JniHelper::newString(env, lines[i]);
-        env->SetObjectArrayElement(array, static_cast<jsize>(i), s);
-        env->DeleteLocalRef(s);
-    }
-    env->DeleteLocalRef(stringClass);
-    lines.clear();
-    return array;
-}
 
 BlePianoConnector* connector() { return BlePianoConnector::getInstance(); }
 

@@ -219,19 +219,18 @@ public final class RequestPathTest {
         for (int i = 0; i < frames; ++i) ViduvEngine.nativeStep(1.0 / 60.0);
     }
 
-    // The recording host's calls since the last take (the class is looked up
-    // by name: the "nohost" run has none).
-    @SuppressWarnings("unchecked")
-    private static List<String> hostCalls() throws Exception {
-        Method take = Class.forName("com.orbelune.jni.JniHelper").getMethod("take");
-        return (List<String>) take.invoke(null);
-    }
+    // The recording host's calls since the last take.
+    private static List<String> hostCalls() throws Exception { return recorded("com.orbelune.jni.JniHelper"); }
 
     // The recording host activity's update prompts since the last take.
-    @SuppressWarnings("unchecked")
-    private static List<String> updateCalls() throws Exception {
-        Method take = Class.forName("com.cindraval.viduv.AppActivity").getMethod("take");
-        return (List<String>) take.invoke(null);
+    private static List<String> updateCalls() throws Exception { return recorded("com.cindraval.viduv.AppActivity"); }
+
+    // The calls a recording host class took down since the last take (the
+    // class is looked up by name: the "nohost" run has none).
+    private static List<String> recorded(String className) throws Exception {
+        Method take = Class.forName(className).getMethod("takeCalls");
+        String calls = (String) take.invoke(null);
+        return calls.isEmpty() ? List.of() : List.of(calls.split("\n", -1));
     }
 
     private static void setNextId(int id) throws Exception {

@@ -10,7 +10,7 @@ import java.util.Arrays;
 import java.util.List;
 
 // Drives libviduv.so the way the Android host does and checks both sides: the
-// calls the Java classes received (Recorder) and what the native side saw
+// calls the Java classes received (javaCalls) and what the native side saw
 // (ViduvTestProbe). The exit code is the verdict.
 //
 //   java -Djava.library.path=LIB -cp CLASSES com.cindraval.viduv.test.HostContractTest MODE ASSETS WRITABLE
@@ -37,7 +37,7 @@ public final class HostContractTest {
         PianoConnector.onConnected();
         PianoConnector.onDisconnected(1);
         check(!ViduvTestProbe.connectorExists(), "an entry point created the connector");
-        expect(Recorder.take(), List.of(), "Java calls");
+        expect(javaCalls(), List.of(), "Java calls");
 
         step = "start-up";
         ViduvEngine.nativeInit(768, 1024, 480f, args[1], args[2]);
@@ -66,7 +66,7 @@ public final class HostContractTest {
 
     private static void full() {
         step = "launch";
-        expect(Recorder.take(), List.of("PianoConnector.<init>", "PianoConnector.autoConnect"), "Java calls");
+        expect(javaCalls(), List.of("PianoConnector.<init>", "PianoConnector.autoConnect"), "Java calls");
         check(logContains("autoConnect"), "log line \"autoConnect\"");
         expectNone(ViduvTestProbe.missingContractMethods(), "host contract methods missing");
 
@@ -103,7 +103,7 @@ public final class HostContractTest {
         ViduvTestProbe.resume();
         ViduvTestProbe.autoConnect();
         ViduvTestProbe.autoDisconnect();
-        expect(Recorder.take(),
+        expect(javaCalls(),
                List.of("PianoConnector.writeLightOn 40 false", "PianoConnector.writeLightOn 1 true",
                        "PianoConnector.writeAllLightOn true", "PianoConnector.writeAllLightOn false",
                        "PianoConnector.scan", "PianoConnector.disconnecte", "PianoConnector.pause",
@@ -123,7 +123,7 @@ public final class HostContractTest {
         check(ViduvTestProbe.standardWaterflowLightOnTime() == 0.25f, "waterflow light time");
         PianoConnector.totalKeysAnswer = 61;
         check(ViduvTestProbe.getTotalKeyNum() == 61, "total key number");
-        expect(Recorder.take(),
+        expect(javaCalls(),
                List.of("PianoConnector.isConnected", "PianoConnector.isConnected",
                        "PianoConnector.standardWaterflowLightOnTime", "PianoConnector.getTotalKeyNum"),
                "Java calls");
@@ -138,7 +138,7 @@ public final class HostContractTest {
         check(log.contains("Java_com_orbelune_jni_NativeHelper_onRequestSuccess")
               && log.contains("Java_com_orbelune_jni_NativeHelper_onRequestFailed"),
               "the reply entry points did not run: " + log);
-        expect(Recorder.take(), List.of(), "Java calls");
+        expect(javaCalls(), List.of(), "Java calls");
 
         game();
     }
@@ -155,10 +155,10 @@ public final class HostContractTest {
         // slides the mode popup in; once it rests, its classic button.
         tap(384f, 232f);
         steps(40);
-        Recorder.take();
+        javaCalls();
         tap(239f, 295f);
         steps(2);
-        int lit = litKey(Recorder.take());
+        int lit = litKey(javaCalls());
         if (lit == 0) {
             fail("no game lit a key on the piano");
             return;
@@ -167,20 +167,20 @@ public final class HostContractTest {
         step = "the volume buttons while playing";
         PianoDevice.onCommand(lit, 0, 1);  // the first note: the game is on
         steps(1);
-        lit = litKey(Recorder.take());
+        lit = litKey(javaCalls());
         PianoDevice.onCommand(135, 0, 1);
         PianoDevice.onCommand(136, 0, 1);
-        expect(gameHostCalls(Recorder.take()),
+        expect(gameHostCalls(javaCalls()),
                List.of("SoundEngine.changeVolume false", "SoundEngine.changeVolume true"), "game host calls");
 
         step = "a wrong key loses the game";
         check(lit != 0, "the game lit no key for the second note");
         PianoDevice.onCommand(lit % 24 + 1, 0, 1);
         steps(1);
-        expect(gameHostCalls(Recorder.take()), List.of("VibrationService.start 200"), "game host calls");
+        expect(gameHostCalls(javaCalls()), List.of("VibrationService.start 200"), "game host calls");
         steps(240);  // the loss plays out
         PianoDevice.onCommand(136, 0, 1);
-        expect(gameHostCalls(Recorder.take()), List.of(), "game host calls after the loss");
+        expect(gameHostCalls(javaCalls()), List.of(), "game host calls after the loss");
     }
 
     private static void steps(int frames) {
@@ -241,7 +241,7 @@ public final class HostContractTest {
 
     private static void stripped() {
         step = "launch";
-        expect(Recorder.take(), List.of("PianoConnector.<init>", "PianoConnector.autoConnect"), "Java calls");
+        expect(javaCalls(), List.of("PianoConnector.<init>", "PianoConnector.autoConnect"), "Java calls");
         expect(Arrays.asList(ViduvTestProbe.missingContractMethods()),
                List.of("com/lumo/blepiano/PianoConnector.scan ()V",
                        "com/lumo/blepiano/PianoConnector.disconnecte ()V",
@@ -282,7 +282,7 @@ public final class HostContractTest {
         check(ViduvTestProbe.standardWaterflowLightOnTime() == 0f, "waterflow time without the method");
         check(ViduvTestProbe.getTotalKeyNum() == 0, "key number without the method");
         ViduvTestProbe.writeAllLightOn(false);  // this one is there
-        expect(Recorder.take(), List.of("PianoConnector.writeAllLightOn false"), "Java calls");
+        expect(javaCalls(), List.of("PianoConnector.writeAllLightOn false"), "Java calls");
         check(logContains("alllight on 40:0"), "the log line is written all the same");
 
         step = "events still arrive";
@@ -294,7 +294,7 @@ public final class HostContractTest {
 
     private static void noConstructor() {
         step = "no piano object";
-        expect(Recorder.take(), List.of(), "Java calls");
+        expect(javaCalls(), List.of(), "Java calls");
         List<String> missing = Arrays.asList(ViduvTestProbe.missingContractMethods());
         expect(missing, List.of("com/lumo/blepiano/PianoConnector.<init> ()V"), "missing methods");
         ViduvTestProbe.watchPiano();
@@ -303,12 +303,40 @@ public final class HostContractTest {
         ViduvTestProbe.writeAllLightOn(true);
         check(!ViduvTestProbe.isConnected(), "isConnected without an object");
         check(ViduvTestProbe.getTotalKeyNum() == 0, "key number without an object");
-        expect(Recorder.take(), List.of(), "Java calls");
+        expect(javaCalls(), List.of(), "Java calls");
         PianoConnector.onDisconnected(1);
         expectEvents("bleDisconnect", "onDisconnected 1");
     }
 
     // --- checks -------------------------------------------------------------
+
+    // Every call the host classes received since the last look: the piano,
+    // sound and vibration classes' in order (Recorder), then the request and
+    // update classes' ("JniHelper.startGetRequest|url|...").
+    private static List<String> javaCalls() {
+        List<String> calls = Recorder.take();
+        calls.addAll(recorded("com.orbelune.jni.JniHelper"));
+        calls.addAll(recorded("com.cindraval.viduv.AppActivity"));
+        return calls;
+    }
+
+    // The calls a recording host class took down since the last look, each
+    // with its class's name in front; none when the run has no such class.
+    private static List<String> recorded(String className) {
+        String all;
+        try {
+            all = (String) Class.forName(className).getMethod("takeCalls").invoke(null);
+        } catch (ClassNotFoundException e) {
+            return List.of();
+        } catch (ReflectiveOperationException e) {
+            throw new IllegalStateException(className + ".takeCalls", e);
+        }
+        List<String> calls = new ArrayList<>();
+        if (all.isEmpty()) return calls;
+        String prefix = className.substring(className.lastIndexOf('.') + 1) + ".";
+        for (String call : all.split("\n", -1)) calls.add(prefix + call);
+        return calls;
+    }
 
     private static void check(boolean ok, String what) {
         if (!ok) fail(what);

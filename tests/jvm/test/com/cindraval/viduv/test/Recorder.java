@@ -3,8 +3,9 @@ package com.cindraval.viduv.test;
 import java.util.ArrayList;
 import java.util.List;
 
-// Every call the host classes receive from the native side, in order, as
-// "Class.method arg arg ...".
+// Every call the piano, sound and vibration host classes receive from the
+// native side, in order, as "Class.method arg arg ...". (The request and update
+// classes, shared with the request path's tests, keep their own record.)
 public final class Recorder {
     private static final List<String> calls = new ArrayList<>();
 

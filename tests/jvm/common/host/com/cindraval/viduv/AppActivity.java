@@ -10,14 +10,16 @@ public final class AppActivity {
 
     private AppActivity() {}
 
-    public static void showUpdateAppTips(String title, String details, String link, String bvrs, String required) {
+    public static synchronized void showUpdateAppTips(String title, String details, String link, String bvrs,
+                                                      String required) {
         calls.add(String.join("|", "showUpdateAppTips", title, details, link, bvrs, required));
     }
 
-    // Test hook.
-    public static List<String> take() {
-        List<String> taken = new ArrayList<>(calls);
+    // Test hook: the calls since the last take, one per line ("" for none);
+    // the record starts empty again.
+    public static synchronized String takeCalls() {
+        String all = String.join("\n", calls);
         calls.clear();
-        return taken;
+        return all;
     }
 }

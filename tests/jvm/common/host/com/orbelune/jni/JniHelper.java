@@ -12,22 +12,22 @@ public final class JniHelper {
 
     private JniHelper() {}
 
-    private static void record(String method, Object... args) {
+    private static synchronized void record(String method, Object... args) {
         StringBuilder line = new StringBuilder(method);
         for (Object arg : args) line.append('|').append(arg);
         calls.add(line.toString());
     }
 
-    public static int startGetRequest(String url, int cachePolicy, int storagePolicy, String tag, String zero,
-                                      String empty, String version, String kind, float cacheSeconds,
-                                      String addressToken) {
+    public static synchronized int startGetRequest(String url, int cachePolicy, int storagePolicy, String tag,
+                                                   String zero, String empty, String version, String kind,
+                                                   float cacheSeconds, String addressToken) {
         record("startGetRequest", url, cachePolicy, storagePolicy, tag, zero, empty, version, kind, cacheSeconds,
                addressToken);
         return nextId++;
     }
 
-    public static int startPostRequest(String url, String json, String tag, String zero, String empty,
-                                       String version, String kind, String addressToken) {
+    public static synchronized int startPostRequest(String url, String json, String tag, String zero, String empty,
+                                                    String version, String kind, String addressToken) {
         record("startPostRequest", url, json, tag, zero, empty, version, kind, addressToken);
         return nextId++;
     }
@@ -37,11 +37,14 @@ public final class JniHelper {
     public static void transWith(String url) { record("transWith", url); }
 
     // Test hooks.
-    public static List<String> take() {
-        List<String> taken = new ArrayList<>(calls);
+
+    // The calls since the last take, one per line ("" for none); the record
+    // starts empty again.
+    public static synchronized String takeCalls() {
+        String all = String.join("\n", calls);
         calls.clear();
-        return taken;
+        return all;
     }
 
-    public static void setNextId(int id) { nextId = id; }
+    public static synchronized void setNextId(int id) { nextId = id; }
 }
