@@ -1,20 +1,16 @@
 // One frame of the headless engine (Director::mainLoop with the null
 // renderer) on a scene of 300 nodes, with 50 running actions and idle, and
 // the heap allocations each frame makes (counted by the global operator new
-// of this program). Targets: under 50 µs per frame; none per idle frame.
+// of this program, bench/support). Targets: under 50 µs per frame; none per idle frame.
 
 #include <benchmark/benchmark.h>
-
-#include <cstddef>
 
 #include "engine/action/Actions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "support/AllocationCounter.h"
+#include "support/EngineFrames.h"
 
 namespace {
 
@@ -76,45 +72,8 @@ void buildScene(bool withActions) {
     for (int i = 0; i < 120; ++i) director->mainLoop(1.0 / 60.0);  // warm up: capacities settle
 }
 
-struct Headless {
-    Headless() {
-        Director* director = Director::getInstance();
-        view = GLView::createWithFrameSize("bench", Size(1080, 1920));
-        view->setDesignResolutionSize(1024.f, 1365.333f, ResolutionPolicy::NO_BORDER);
-        director->setOpenGLView(view);
-        director->setRenderer(&renderer);
-    }
-    GLView* view;
-    NullRenderer renderer;
-};
-
-Headless& headless() {
-    static Headless h;
-    return h;
-}
-
 void runFrames(benchmark::State& state, bool withActions) {
-    headless();
-    const unsigned long beforeBuild = benchsupport::allocationCount();
-    buildScene(withActions);
-    // Building does allocate: this shows the counter counts.
-    state.counters["allocs_to_build"] = static_cast<double>(benchsupport::allocationCount() - beforeBuild);
-    Director* director = Director::getInstance();
-    const unsigned long before = benchsupport::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        director->mainLoop(1.0 / 60.0);
-        ++frames;
-    }
-    const unsigned long allocations = benchsupport::allocationCount() - before;
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["draw_calls"] = headless().renderer.getDrawCallCount();
-    state.counters["running_actions"] =
-        static_cast<double>(director->getActionManager()->getNumberOfRunningActions());
-    director->reset();
+    benchsupport::runEngineFrames(state, [withActions] { buildScene(withActions); });
 }
 
 void BM_MainLoop_300Nodes_50Actions(benchmark::State& state) { runFrames(state, true); }

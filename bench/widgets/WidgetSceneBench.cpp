@@ -16,15 +16,13 @@
 #include "engine/action/Animation.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/platform/Texture2D.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "support/AllocationCounter.h"
+#include "support/EngineFrames.h"
 
 namespace {
 
@@ -105,42 +103,8 @@ void buildScene(bool withActions) {
     for (int i = 0; i < 120; ++i) director->mainLoop(1.0 / 60.0);  // warm up: labels rasterised, capacities settle
 }
 
-struct Headless {
-    Headless() {
-        Director* director = Director::getInstance();
-        view = GLView::createWithFrameSize("bench", Size(1080, 1920));
-        view->setDesignResolutionSize(1024.f, 1365.333f, ResolutionPolicy::NO_BORDER);
-        director->setOpenGLView(view);
-        director->setRenderer(&renderer);
-    }
-    GLView* view;
-    NullRenderer renderer;
-};
-
-Headless& headless() {
-    static Headless h;
-    return h;
-}
-
 void runFrames(benchmark::State& state, bool withActions) {
-    headless();
-    buildScene(withActions);
-    Director* director = Director::getInstance();
-    const unsigned long before = benchsupport::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        director->mainLoop(1.0 / 60.0);
-        ++frames;
-    }
-    const unsigned long allocations = benchsupport::allocationCount() - before;
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["draw_calls"] = headless().renderer.getDrawCallCount();
-    state.counters["running_actions"] =
-        static_cast<double>(director->getActionManager()->getNumberOfRunningActions());
-    director->reset();
+    benchsupport::runEngineFrames(state, [withActions] { buildScene(withActions); });
 }
 
 void BM_WidgetScene_300Sprites_40Labels_50Actions(benchmark::State& state) { runFrames(state, true); }
