@@ -38,6 +38,63 @@ namespace {
 
 using namespace engine;
 
+// A hidden 768 x 1024 window with the GL renderer, the director drawing into
+// it and the application launched on it; everything is taken down again on
+// leaving the test.
+struct HomeWindow {
+    SDLGLView* view = nullptr;
+    std::unique_ptr<GLRenderer> renderer;
+    AppShell shell;
+    bool sdl = false;
+    std::string error;
+
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+        sdl = true;
+        SDLGLView::WindowOptions options;
+        options.width = 768;
+        options.height = 1024;
+        options.hidden = true;
+        options.resizable = false;
+        view = SDLGLView::create("viduv", options);
+        if (view == nullptr) return fail("no GL window");
+        view->retain();
+        renderer = GLRenderer::create(&SDLGLView::getProcAddress, view->getContextKind());
+        if (!renderer) return fail("no GL renderer");
+        renderer->setFramebufferSize(768, 1024);
+        Director* director = Director::getInstance();
+        director->setOpenGLView(view);
+        director->setRenderer(renderer.get());
+        if (!shell.launch()) return fail("the application did not launch");
+        return true;
+    }
+    ~HomeWindow() {
+        Director* director = Director::getInstance();
+        director->reset();
+        director->setRenderer(nullptr);
+        director->setOpenGLView(nullptr);
+        AutoreleasePool::getInstance()->drain();
+        renderer.reset();
+        if (view != nullptr) view->release();
+        WebServiceSettings::reset();
+        if (sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool fail(const std::string& why) {
+        error = why;
+        return false;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0 / 60.0);
+    }
+    // The home scene's layer on the running scene, or null.
+    HelloWorld* home() {
+        for (Node* child : Director::getInstance()->getRunningScene()->getChildren()) {
+            if (auto* layer = dynamic_cast<HelloWorld*>(child)) return layer;
+        }
+        return nullptr;
+    }
+};
+
 TEST(HomeScreenshot, TheHomeSceneAndItsModePopupAsThePlayerSeesThem) {
     desktop_test::VirtualDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.error();
@@ -46,35 +103,17 @@ TEST(HomeScreenshot, TheHomeSceneAndItsModePopupAsThePlayerSeesThem) {
     FileUtils::getInstance()->setResourceRoot(assets);
     WebServiceSettings::setApiBaseUrl("http://127.0.0.1:9");  // nobody answers
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDLGLView::WindowOptions options;
-    options.width = 768;
-    options.height = 1024;
-    options.hidden = true;
-    options.resizable = false;
-    SDLGLView* view = SDLGLView::create("viduv", options);
-    ASSERT_NE(view, nullptr);
-    view->retain();
-    std::unique_ptr<GLRenderer> renderer = GLRenderer::create(&SDLGLView::getProcAddress, view->getContextKind());
-    ASSERT_NE(renderer, nullptr);
-    renderer->setFramebufferSize(768, 1024);
+    HomeWindow screen;
+    ASSERT_TRUE(screen.open()) << screen.error;
     Director* director = Director::getInstance();
-    director->setOpenGLView(view);
-    director->setRenderer(renderer.get());
-
-    AppShell shell;
-    ASSERT_TRUE(shell.launch());
-    const auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) director->mainLoop(1.0 / 60.0);
-    };
+    GLRenderer& renderer = *screen.renderer;
+    SDLGLView* view = screen.view;
+    const auto frames = [&](int n) { screen.frames(n); };
     frames(30);
     const std::string homeShot = desktop_test::scratchPath("home.png");
-    ASSERT_TRUE(desktop::writeScreenshot(*renderer, homeShot));
+    ASSERT_TRUE(desktop::writeScreenshot(renderer, homeShot));
 
-    HelloWorld* home = nullptr;
-    for (Node* child : director->getRunningScene()->getChildren()) {
-        if (auto* layer = dynamic_cast<HelloWorld*>(child)) home = layer;
-    }
+    HelloWorld* home = screen.home();
     ASSERT_NE(home, nullptr);
     TableViewCell* row = home->getSongList()->cellAtIndex(2);
     ASSERT_NE(row, nullptr);
@@ -84,7 +123,7 @@ TEST(HomeScreenshot, TheHomeSceneAndItsModePopupAsThePlayerSeesThem) {
     frames(40);
     ASSERT_TRUE(home->isModeSelOpen());
     const std::string popupShot = desktop_test::scratchPath("home-popup.png");
-    ASSERT_TRUE(desktop::writeScreenshot(*renderer, popupShot));
+    ASSERT_TRUE(desktop::writeScreenshot(renderer, popupShot));
 
     desktop_test::Picture before, after;
     ASSERT_TRUE(before.load(homeShot));
@@ -104,14 +143,6 @@ TEST(HomeScreenshot, TheHomeSceneAndItsModePopupAsThePlayerSeesThem) {
         }
     }
 
-    director->reset();
-    director->setRenderer(nullptr);
-    director->setOpenGLView(nullptr);
-    AutoreleasePool::getInstance()->drain();
-    renderer.reset();
-    view->release();
-    WebServiceSettings::reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(HomeScreenshot, TheNoticeBoardOpensByItselfAndLeavesTheBadgeBehind) {
@@ -143,27 +174,10 @@ TEST(HomeScreenshot, TheNoticeBoardOpensByItselfAndLeavesTheBadgeBehind) {
     server.route("/attachment", picture);
     WebServiceSettings::setApiBaseUrl(server.url(""));
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDLGLView::WindowOptions options;
-    options.width = 768;
-    options.height = 1024;
-    options.hidden = true;
-    options.resizable = false;
-    SDLGLView* view = SDLGLView::create("viduv", options);
-    ASSERT_NE(view, nullptr);
-    view->retain();
-    std::unique_ptr<GLRenderer> renderer = GLRenderer::create(&SDLGLView::getProcAddress, view->getContextKind());
-    ASSERT_NE(renderer, nullptr);
-    renderer->setFramebufferSize(768, 1024);
-    Director* director = Director::getInstance();
-    director->setOpenGLView(view);
-    director->setRenderer(renderer.get());
-
-    AppShell shell;
-    ASSERT_TRUE(shell.launch());
-    const auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) director->mainLoop(1.0 / 60.0);
-    };
+    HomeWindow screen;
+    ASSERT_TRUE(screen.open()) << screen.error;
+    GLRenderer& renderer = *screen.renderer;
+    const auto frames = [&](int n) { screen.frames(n); };
     // Frames until every transfer (the replies, then the banners) is in.
     const auto settle = [&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -175,11 +189,8 @@ TEST(HomeScreenshot, TheNoticeBoardOpensByItselfAndLeavesTheBadgeBehind) {
     };
     frames(30);
     const std::string beforeShot = desktop_test::scratchPath("home-before-notices.png");
-    ASSERT_TRUE(desktop::writeScreenshot(*renderer, beforeShot));
-    HelloWorld* home = nullptr;
-    for (Node* child : director->getRunningScene()->getChildren()) {
-        if (auto* layer = dynamic_cast<HelloWorld*>(child)) home = layer;
-    }
+    ASSERT_TRUE(desktop::writeScreenshot(renderer, beforeShot));
+    HelloWorld* home = screen.home();
     ASSERT_NE(home, nullptr);
     ASSERT_FALSE(home->areNoticesLoaded()) << "the notices came too early for the first picture";
 
@@ -192,12 +203,12 @@ TEST(HomeScreenshot, TheNoticeBoardOpensByItselfAndLeavesTheBadgeBehind) {
     }
     ASSERT_NE(board, nullptr) << "the first run with notice 301 at the head opens the board by itself";
     const std::string boardShot = desktop_test::scratchPath("home-notice-board.png");
-    ASSERT_TRUE(desktop::writeScreenshot(*renderer, boardShot));
+    ASSERT_TRUE(desktop::writeScreenshot(renderer, boardShot));
 
     board->closeNotice(nullptr);
     frames(2);
     const std::string badgeShot = desktop_test::scratchPath("home-notice-badge.png");
-    ASSERT_TRUE(desktop::writeScreenshot(*renderer, badgeShot));
+    ASSERT_TRUE(desktop::writeScreenshot(renderer, badgeShot));
 
     desktop_test::Picture before, withBoard, withBadge;
     ASSERT_TRUE(before.load(beforeShot));
@@ -222,14 +233,6 @@ TEST(HomeScreenshot, TheNoticeBoardOpensByItselfAndLeavesTheBadgeBehind) {
         EXPECT_LE(desktop_test::colorDistance(before.at(x, 500), withBadge.at(x, 500)), 2) << x;
     }
 
-    director->reset();
-    director->setRenderer(nullptr);
-    director->setOpenGLView(nullptr);
-    AutoreleasePool::getInstance()->drain();
-    renderer.reset();
-    view->release();
-    WebServiceSettings::reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
