@@ -406,60 +406,66 @@ int MidiFile_getTickFromHourMinuteSecondFrame(MidiFile* midi_file,
 // ---------------------------------------------------------------------------
 // Text forms through the file's scratch objects
 
+namespace {
+
+// The text forms go through the file's own scratch value objects, so the
+// returned text lives in the file until the next call of the same kind.
+template <typename Value>
+const char* textFromTick(MidiFile* midi_file, int tick, Value* MidiFile::*scratch,
+                         int (*setFromTick)(MidiFile*, int, Value*), const char* (*toString)(Value*)) {
+    if (midi_file == nullptr || setFromTick(midi_file, tick, midi_file->*scratch) != 0) return nullptr;
+    return toString(midi_file->*scratch);
+}
+
+template <typename Value>
+int tickFromText(MidiFile* midi_file, const char* text, Value* MidiFile::*scratch,
+                 int (*parse)(Value*, const char*), int (*tickOf)(MidiFile*, Value*)) {
+    if (midi_file == nullptr || text == nullptr) return -1;
+    parse(midi_file->*scratch, text);
+    return tickOf(midi_file, midi_file->*scratch);
+}
+
+}  // namespace
+
 const char* MidiFile_getMeasureBeatStringFromTick(MidiFile* midi_file, int tick) {
-    if (midi_file == nullptr || MidiFile_setMeasureBeatFromTick(midi_file, tick, midi_file->measureBeat) != 0) {
-        return nullptr;
-    }
-    return MidiFileMeasureBeat_toString(midi_file->measureBeat);
+    return textFromTick(midi_file, tick, &MidiFile::measureBeat, MidiFile_setMeasureBeatFromTick,
+                        MidiFileMeasureBeat_toString);
 }
 
 int MidiFile_getTickFromMeasureBeatString(MidiFile* midi_file, const char* measure_beat_string) {
-    if (midi_file == nullptr || measure_beat_string == nullptr) return -1;
-    MidiFileMeasureBeat_parse(midi_file->measureBeat, measure_beat_string);
-    return MidiFile_getTickFromMeasureBeat(midi_file, midi_file->measureBeat);
+    return tickFromText(midi_file, measure_beat_string, &MidiFile::measureBeat, MidiFileMeasureBeat_parse,
+                        MidiFile_getTickFromMeasureBeat);
 }
 
 const char* MidiFile_getMeasureBeatTickStringFromTick(MidiFile* midi_file, int tick) {
-    if (midi_file == nullptr ||
-        MidiFile_setMeasureBeatTickFromTick(midi_file, tick, midi_file->measureBeatTick) != 0) {
-        return nullptr;
-    }
-    return MidiFileMeasureBeatTick_toString(midi_file->measureBeatTick);
+    return textFromTick(midi_file, tick, &MidiFile::measureBeatTick, MidiFile_setMeasureBeatTickFromTick,
+                        MidiFileMeasureBeatTick_toString);
 }
 
 int MidiFile_getTickFromMeasureBeatTickString(MidiFile* midi_file, const char* measure_beat_tick_string) {
-    if (midi_file == nullptr || measure_beat_tick_string == nullptr) return -1;
-    MidiFileMeasureBeatTick_parse(midi_file->measureBeatTick, measure_beat_tick_string);
-    return MidiFile_getTickFromMeasureBeatTick(midi_file, midi_file->measureBeatTick);
+    return tickFromText(midi_file, measure_beat_tick_string, &MidiFile::measureBeatTick,
+                        MidiFileMeasureBeatTick_parse, MidiFile_getTickFromMeasureBeatTick);
 }
 
 const char* MidiFile_getHourMinuteSecondStringFromTick(MidiFile* midi_file, int tick) {
-    if (midi_file == nullptr ||
-        MidiFile_setHourMinuteSecondFromTick(midi_file, tick, midi_file->hourMinuteSecond) != 0) {
-        return nullptr;
-    }
-    return MidiFileHourMinuteSecond_toString(midi_file->hourMinuteSecond);
+    return textFromTick(midi_file, tick, &MidiFile::hourMinuteSecond, MidiFile_setHourMinuteSecondFromTick,
+                        MidiFileHourMinuteSecond_toString);
 }
 
 int MidiFile_getTickFromHourMinuteSecondString(MidiFile* midi_file, const char* hour_minute_second_string) {
-    if (midi_file == nullptr || hour_minute_second_string == nullptr) return -1;
-    MidiFileHourMinuteSecond_parse(midi_file->hourMinuteSecond, hour_minute_second_string);
-    return MidiFile_getTickFromHourMinuteSecond(midi_file, midi_file->hourMinuteSecond);
+    return tickFromText(midi_file, hour_minute_second_string, &MidiFile::hourMinuteSecond,
+                        MidiFileHourMinuteSecond_parse, MidiFile_getTickFromHourMinuteSecond);
 }
 
 const char* MidiFile_getHourMinuteSecondFrameStringFromTick(MidiFile* midi_file, int tick) {
-    if (midi_file == nullptr ||
-        MidiFile_setHourMinuteSecondFrameFromTick(midi_file, tick, midi_file->hourMinuteSecondFrame) != 0) {
-        return nullptr;
-    }
-    return MidiFileHourMinuteSecondFrame_toString(midi_file->hourMinuteSecondFrame);
+    return textFromTick(midi_file, tick, &MidiFile::hourMinuteSecondFrame,
+                        MidiFile_setHourMinuteSecondFrameFromTick, MidiFileHourMinuteSecondFrame_toString);
 }
 
 int MidiFile_getTickFromHourMinuteSecondFrameString(MidiFile* midi_file,
                                                     const char* hour_minute_second_frame_string) {
-    if (midi_file == nullptr || hour_minute_second_frame_string == nullptr) return -1;
-    MidiFileHourMinuteSecondFrame_parse(midi_file->hourMinuteSecondFrame, hour_minute_second_frame_string);
-    return MidiFile_getTickFromHourMinuteSecondFrame(midi_file, midi_file->hourMinuteSecondFrame);
+    return tickFromText(midi_file, hour_minute_second_frame_string, &MidiFile::hourMinuteSecondFrame,
+                        MidiFileHourMinuteSecondFrame_parse, MidiFile_getTickFromHourMinuteSecondFrame);
 }
 
 int MidiFile_getTickFromMarker(MidiFile* midi_file, const char* marker) {
