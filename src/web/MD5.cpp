@@ -36,11 +36,37 @@ void encode(unsigned char* out, const std::uint32_t* in, unsigned words) {
 
 }  // namespace
 
+namespace detail {
+
+UpdateSplit splitUpdate(std::size_t buffered, std::size_t length) {
+    UpdateSplit split;
+    const std::size_t room = 64 - buffered;
+    if (length < room) {
+        split.tail = length;
+        return split;
+    }
+    split.head = room;
+    // Counted from what remains, never from an index that could pass the end.
+    const std::size_t rest = length - room;
+    split.blocks = rest / 64;
+    split.tail = rest % 64;
+    return split;
+}
+
+void addToBitCount(std::uint32_t count[2], std::size_t length) {
+    const std::uint64_t before = (static_cast<std::uint64_t>(count[1]) << 32) | count[0];
+    const std::uint64_t after = before + (static_cast<std::uint64_t>(length) << 3);
+    count[0] = static_cast<std::uint32_t>(after);
+    count[1] = static_cast<std::uint32_t>(after >> 32);
+}
+
+}  // namespace detail
+
 MD5::MD5() { init(); }
 
 MD5::MD5(const std::string& text) {
     init();
-    update(text.data(), static_cast<unsigned>(text.size()));
+    update(text.data(), text.size());
     finalize();
 }
 
@@ -91,25 +117,24 @@ void MD5::transform(const unsigned char block[64]) {
     state_[3] += d;
 }
 
-void MD5::update(const unsigned char* input, unsigned length) {
+void MD5::update(const unsigned char* input, std::size_t length) {
     if (finalized_ || input == nullptr || length == 0) return;
-    unsigned index = (count_[0] >> 3) & 0x3f;
-    const std::uint32_t bits = static_cast<std::uint32_t>(length) << 3;
-    if ((count_[0] += bits) < bits) ++count_[1];
-    count_[1] += static_cast<std::uint32_t>(length) >> 29;
+    const std::size_t buffered = (count_[0] >> 3) & 0x3f;
+    detail::addToBitCount(count_, length);
 
-    const unsigned room = 64 - index;
-    unsigned i = 0;
-    if (length >= room) {
-        std::memcpy(&buffer_[index], input, room);
-        transform(buffer_);
-        for (i = room; i + 63 < length; i += 64) transform(&input[i]);
-        index = 0;
+    const detail::UpdateSplit split = detail::splitUpdate(buffered, length);
+    if (split.head == 0) {
+        std::memcpy(&buffer_[buffered], input, split.tail);
+        return;
     }
-    std::memcpy(&buffer_[index], &input[i], length - i);
+    std::memcpy(&buffer_[buffered], input, split.head);
+    transform(buffer_);
+    const unsigned char* block = input + split.head;
+    for (std::size_t n = 0; n < split.blocks; ++n, block += 64) transform(block);
+    std::memcpy(buffer_, block, split.tail);
 }
 
-void MD5::update(const char* input, unsigned length) {
+void MD5::update(const char* input, std::size_t length) {
     update(reinterpret_cast<const unsigned char*>(input), length);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -56,6 +58,45 @@ TEST(MD5, DigestExistsOnlyAfterFinalizeAndStaysFixed) {
     std::ostringstream out;
     out << md5;
     EXPECT_EQ(out.str(), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// Lengths of 4 GiB and more cannot be hashed in a test; what must hold for
+// them is the arithmetic of update(): every byte is counted and every byte
+// lands in the head, a block or the tail, with no index that can wrap.
+TEST(MD5, LengthsPastFourGibibytesAreSplitAndCountedWhole) {
+    constexpr std::uint64_t k4G = std::uint64_t{1} << 32;
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    const struct {
+        std::size_t buffered;
+        std::size_t length;
+        std::size_t head, blocks, tail;
+    } cases[] = {
+        {0, 10, 0, 0, 10},
+        {60, 3, 0, 0, 3},
+        {60, 4, 4, 0, 0},
+        {0, 64, 64, 0, 0},
+        {10, 200, 54, 2, 18},
+        {0, static_cast<std::size_t>(k4G), 64, (k4G - 64) / 64, 0},
+        {60, static_cast<std::size_t>(k4G + 5), 4, (k4G + 1) / 64, 1},
+        {1, kMax, 63, (kMax - 63) / 64, (kMax - 63) % 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buffered << " buffered, " << c.length << " new");
+        const auto split = MD5::detail::splitUpdate(c.buffered, c.length);
+        EXPECT_EQ(split.head, c.head);
+        EXPECT_EQ(split.blocks, c.blocks);
+        EXPECT_EQ(split.tail, c.tail);
+        EXPECT_LT(split.tail, 64u);
+    }
+
+    std::uint32_t count[2] = {0xfffffff8u, 0};
+    MD5::detail::addToBitCount(count, 1);  // the low word carries into the high one
+    EXPECT_EQ(count[0], 0u);
+    EXPECT_EQ(count[1], 1u);
+    std::uint32_t big[2] = {0, 0};
+    MD5::detail::addToBitCount(big, static_cast<std::size_t>(5 * k4G + 3));  // 5 GiB + 3 bytes
+    EXPECT_EQ(big[0], 24u);
+    EXPECT_EQ(big[1], 40u);  // (5 * 2^32 * 8) >> 32
 }
 
 }  // namespace
