@@ -13,10 +13,13 @@
 namespace QVHTTPReplyDispatch {
 namespace {
 
-// The request that may receive a reply with this id, or null.
+// The request that may receive a reply with this id, or null. Marks it
+// answered: a start gets one reply, later ones with its id are dropped.
 QVHTTPRequestImplBase* receiverFor(QVHTTPRequestImplBase* request, int requestId) {
     if (request == nullptr || request->getRequestDelegate() == nullptr) return nullptr;
     if (request->getRequestId() == 0 || request->getRequestId() != requestId) return nullptr;
+    if (request->isAnswered()) return nullptr;
+    request->markAnswered();
     return request;
 }
 
@@ -36,6 +39,10 @@ void deliverSuccess(int requestId, const std::string& json, const std::string& u
     QVHTTPRequestImplBase* live = QVLiveRequestTable::find(token);
     if (live != nullptr) engine::log("jrequest = %d", live->getRequestId());
     engine::log("obj_request = %d", requestId);
+    if (live != nullptr && live->isStartingOnHost()) {
+        live->holdReply(true, requestId, json, url);
+        return;
+    }
     QVHTTPRequestImplBase* request = receiverFor(live, requestId);
     if (request == nullptr) return;
 
@@ -54,7 +61,12 @@ void deliverSuccess(int requestId, const std::string& json, const std::string& u
 void deliverFailure(int requestId, const std::string& url, const std::string& addressToken) {
     const long token = readAddressToken(addressToken);
     engine::log("address -> %ld", token);
-    QVHTTPRequestImplBase* request = receiverFor(QVLiveRequestTable::find(token), requestId);
+    QVHTTPRequestImplBase* live = QVLiveRequestTable::find(token);
+    if (live != nullptr && live->isStartingOnHost()) {
+        live->holdReply(false, requestId, {}, url);
+        return;
+    }
+    QVHTTPRequestImplBase* request = receiverFor(live, requestId);
     if (request == nullptr) return;
     request->getRequestDelegate()->qvRequestDidFailed(request, url.c_str());
 }

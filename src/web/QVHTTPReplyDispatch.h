@@ -2,8 +2,10 @@
 // The one way a reply reaches a request, whatever the platform: the Android
 // JNI entry points and the desktop transfers both end here. A reply is
 // delivered only when its address token names a live request that has a
-// delegate and a non-zero request id equal to the reply's id; otherwise it
-// is dropped silently. A body that is not JSON is reported as a failure.
+// delegate and a non-zero request id equal to the reply's id, and only the
+// first such reply of a start; otherwise it is dropped silently. A reply that
+// comes while its request's start call to the host is still running is held
+// by the request (see QVHTTPRequestImplBase::startOnHost). A body that is not JSON is reported as a failure.
 // Delegate calls happen synchronously inside these functions. Main thread only.
 
 #include <string>

@@ -70,10 +70,11 @@ void QVHTTPRequestImplAndroid::sendGet(const char* url, QVRequestCachePolicy cac
     if (!findHostMethod(method, JavaHost::kStartGetRequest)) return;
     if (isHave) engine::log("isHave");
     if (logAddress) engine::log("address = %s", getAddressToken().c_str());
-    const int id = JniHelper::callStatic<int>(method, text(url), cachePolicy, storagePolicy, std::string(getTag()),
-                                              zeroArgument(), kEmptyText, kVersionArgument, kKindArgument,
-                                              getRequestCacheSeconds(), getAddressToken());
-    setRequestId(id);
+    startOnHost([&] {
+        return JniHelper::callStatic<int>(method, text(url), cachePolicy, storagePolicy, std::string(getTag()),
+                                          zeroArgument(), kEmptyText, kVersionArgument, kKindArgument,
+                                          getRequestCacheSeconds(), getAddressToken());
+    });
 }
 
 void QVHTTPRequestImplAndroid::startPostRequest(const char* url, const char* json) {
@@ -88,9 +89,10 @@ void QVHTTPRequestImplAndroid::startPostRequest(const char* url, const char* jso
     }
     engine::log("startPostRequest  have");
     engine::log("address = %s", getAddressToken().c_str());
-    const int id = JniHelper::callStatic<int>(method, text(url), text(json), std::string(getTag()), zeroArgument(),
-                                              kEmptyText, kVersionArgument, kKindArgument, getAddressToken());
-    setRequestId(id);
+    startOnHost([&] {
+        return JniHelper::callStatic<int>(method, text(url), text(json), std::string(getTag()), zeroArgument(),
+                                          kEmptyText, kVersionArgument, kKindArgument, getAddressToken());
+    });
 }
 
 void QVHTTPRequestImplAndroid::removeRequestCacheData(const char* url) {

@@ -1,8 +1,11 @@
 #include "web/QVHTTPRequestImplBase.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "web/QVHTTPReplyDispatch.h"
 #include "web/QVLiveRequestTable.h"
 
 namespace {
@@ -17,6 +20,27 @@ QVHTTPRequestImplBase::QVHTTPRequestImplBase(QVHTTPRequestDelegate* delegate, co
 }
 
 QVHTTPRequestImplBase::~QVHTTPRequestImplBase() { QVLiveRequestTable::leave(tokenOf(this)); }
+
+void QVHTTPRequestImplBase::holdReply(bool success, int requestId, const std::string& json, const std::string& url) {
+    held_.push_back({success, requestId, json, url});
+}
+
+void QVHTTPRequestImplBase::releaseHeldReplies() {
+    std::vector<HeldReply> held = std::move(held_);
+    held_.clear();
+    for (HeldReply& reply : held) {
+        if (reply.requestId == 0 || reply.requestId != requestId_) continue;
+        // By token, not by pointer: a request destroyed or started again
+        // before that frame does not get it.
+        engine::MainThreadQueue::getInstance()->post([reply = std::move(reply), token = addressToken_] {
+            if (reply.success) {
+                QVHTTPReplyDispatch::deliverSuccess(reply.requestId, reply.json, reply.url, token);
+            } else {
+                QVHTTPReplyDispatch::deliverFailure(reply.requestId, reply.url, token);
+            }
+        });
+    }
+}
 
 void QVHTTPRequestImplBase::startGetRequest(const char*, QVRequestCachePolicy, QVRequestCacheStoragePolicy,
                                             const char*) {}

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "web/QVHTTPRequestImpl.h"
 
@@ -40,13 +41,51 @@ public:
     // sent to the host and handed back with the reply.
     const std::string& getAddressToken() const { return addressToken_; }
 
+    // A start gets at most one reply: true once a success or failure of the
+    // latest start was delivered. A new start clears it.
+    bool isAnswered() const { return answered_; }
+    void markAnswered() { answered_ = true; }
+
+    // True while a host call that starts this request has not returned; its id
+    // is not known yet. A reply that comes meanwhile (a host answering from its
+    // own cache) is held, not judged.
+    bool isStartingOnHost() const { return startingOnHost_; }
+    void holdReply(bool success, int requestId, const std::string& json, const std::string& url);
+
 protected:
     QVHTTPRequestImplBase(QVHTTPRequestDelegate* delegate, const char* tag);
-    void setRequestId(int id) { requestId_ = id; }
+    void setRequestId(int id) {
+        requestId_ = id;
+        answered_ = false;
+    }
     void setUrl(const char* url) { url_ = url != nullptr ? url : ""; }
 
+    // Runs `callHost`, which starts the request on the host and returns its id,
+    // and stores that id. Replies the host sent during the call that carry
+    // this id are then delivered on a later frame, through the normal reply
+    // path; held replies with another id are dropped.
+    template <class CallHost>
+    void startOnHost(CallHost callHost) {
+        startingOnHost_ = true;
+        const int id = callHost();
+        startingOnHost_ = false;
+        setRequestId(id);
+        releaseHeldReplies();
+    }
+
 private:
+    struct HeldReply {
+        bool success;
+        int requestId;
+        std::string json;
+        std::string url;
+    };
+    void releaseHeldReplies();
+
     int requestId_ = 0;
+    bool answered_ = false;
+    bool startingOnHost_ = false;
+    std::vector<HeldReply> held_;
     QVHTTPRequestDelegate* delegate_;
     std::string tag_;
     long timeStamp_ = 0;

@@ -1,6 +1,7 @@
 #include "AndroidTestJvm.h"
 
 #include "engine/platform/jni/JniHelper.h"
+#include "web/QVHTTPRequestImplAndroid.h"
 
 namespace webtest {
 
@@ -33,6 +34,30 @@ void setNextHostId(int id) {
     engine::JniMethodInfo set;
     if (engine::JniHelper::findStaticMethod(set, "com/orbelune/jni/JniHelper", "setNextId", "(I)V")) {
         engine::JniHelper::callStatic(set, id);
+    }
+}
+
+void answerNextStartWith(const std::string& json) {
+    JNIEnv* env = androidTestEnv();
+    // A test program is no library the JVM searches for natives: bind them.
+    static const bool bound = [env] {
+        jclass helper = env->FindClass("com/orbelune/jni/NativeHelper");
+        if (helper == nullptr) return false;
+        JNINativeMethod methods[] = {
+            {const_cast<char*>("onRequestSuccess"),
+             const_cast<char*>("(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V"),
+             reinterpret_cast<void*>(&Java_com_orbelune_jni_NativeHelper_onRequestSuccess)},
+            {const_cast<char*>("onRequestFailed"), const_cast<char*>("(ILjava/lang/String;Ljava/lang/String;I)V"),
+             reinterpret_cast<void*>(&Java_com_orbelune_jni_NativeHelper_onRequestFailed)},
+        };
+        const bool ok = env->RegisterNatives(helper, methods, 2) == JNI_OK;
+        env->DeleteLocalRef(helper);
+        return ok;
+    }();
+    engine::JniMethodInfo answer;
+    if (bound && engine::JniHelper::findStaticMethod(answer, "com/orbelune/jni/JniHelper", "answerNextStartWith",
+                                                     "(Ljava/lang/String;)V")) {
+        engine::JniHelper::callStatic(answer, json);
     }
 }
 

@@ -14,5 +14,8 @@ JNIEnv* androidTestEnv();
 // The recording host's calls since the last take, one per line.
 std::string takeHostCalls();
 void setNextHostId(int id);
+// The recording host's next GET answers with `json` inside the start call,
+// through NativeHelper (whose natives this binds to the entry points).
+void answerNextStartWith(const std::string& json);
 
 }  // namespace webtest

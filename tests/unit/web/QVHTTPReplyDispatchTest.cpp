@@ -39,6 +39,7 @@ TEST(QVHTTPReplyDispatch, DeliversOnlyToALiveRequestWithADelegateAndTheMatchingN
         request.answeredWith(c.storedId);
         const std::string token = c.tokenOfTheRequest ? request.getAddressToken() : "12345";
         QVHTTPReplyDispatch::deliverSuccess(c.incomingId, R"({"errorCode":0})", "http://h/ad/popup", token);
+        request.answeredWith(c.storedId);  // started again: its failure is judged by the same rules
         QVHTTPReplyDispatch::deliverFailure(c.incomingId, "http://h/ad/popup", token);
         ASSERT_EQ(delegate.calls.size(), c.delivered ? 2u : 0u);
         if (!c.delivered) continue;
@@ -122,6 +123,7 @@ TEST(QVHTTPReplyDispatch, WritesTheReplyStepsToTheLog) {
             "data = {\"a\":1}", "successRequestHandler != null end"};
         EXPECT_EQ(log.lines(), expected);
     }
+    request.answeredWith(9);
     {
         engine::LogCapture log;
         QVHTTPReplyDispatch::deliverSuccess(9, "{", "u", token);
@@ -135,6 +137,33 @@ TEST(QVHTTPReplyDispatch, WritesTheReplyStepsToTheLog) {
         const std::vector<std::string> expected = {"address 4", "address -> 0", "obj_request = 4"};
         EXPECT_EQ(log.lines(), expected);
     }
+}
+
+TEST(QVHTTPReplyDispatch, AStartGetsOneReplyAndRepeatsAreDropped) {
+    RecordingDelegate delegate;
+    FakeRequest request(&delegate, "noticeRequest");
+    request.answeredWith(4);
+    const std::string token = request.getAddressToken();
+    for (int i = 0; i < 1000; ++i) {
+        QVHTTPReplyDispatch::deliverSuccess(4, "{}", "u", token);
+        QVHTTPReplyDispatch::deliverFailure(4, "u", token);
+    }
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_TRUE(delegate.calls[0].finished);
+
+    // A body that is not JSON is the start's one reply too.
+    request.answeredWith(5);
+    QVHTTPReplyDispatch::deliverSuccess(5, "{", "u", token);
+    QVHTTPReplyDispatch::deliverSuccess(5, "{}", "u", token);
+    ASSERT_EQ(delegate.calls.size(), 2u);
+    EXPECT_FALSE(delegate.calls[1].finished);
+
+    // A failure first: the success after it is dropped.
+    request.answeredWith(6);
+    QVHTTPReplyDispatch::deliverFailure(6, "u", token);
+    QVHTTPReplyDispatch::deliverSuccess(6, "{}", "u", token);
+    ASSERT_EQ(delegate.calls.size(), 3u);
+    EXPECT_FALSE(delegate.calls[2].finished);
 }
 
 TEST(QVHTTPReplyDispatch, ReadsTokensAsDecimalNumbers) {

@@ -8,6 +8,7 @@
 #include "AndroidTestJvm.h"
 #include "RequestTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/platform/jni/JniHelper.h"
 #include "web/QVHTTPRequest.h"
 
@@ -150,8 +151,10 @@ TEST_F(QVHTTPRequestAndroidTest, RepliesReachOnlyTheLatestStartOfALiveAttachedRe
     EXPECT_TRUE(delegate.calls.empty()) << "an older start's reply is dropped";
 
     replySuccess(6, R"({"title":"小星星"})", "http://api.test/ad/popup", t);
-    replySuccess(6, "{", "http://api.test/ad/popup", t);
-    replyFailure(6, "http://api.test/ad/popup", t);
+    request.startGetRequest("http://api.test/ad/popup", 72);  // id 7
+    replySuccess(7, "{", "http://api.test/ad/popup", t);
+    request.startGetRequest("http://api.test/ad/popup", 72);  // id 8
+    replyFailure(8, "http://api.test/ad/popup", t);
     ASSERT_EQ(delegate.calls.size(), 3u);
     EXPECT_TRUE(delegate.calls[0].finished);
     EXPECT_EQ(delegate.calls[0].request, request.getImpl());
@@ -160,10 +163,42 @@ TEST_F(QVHTTPRequestAndroidTest, RepliesReachOnlyTheLatestStartOfALiveAttachedRe
     EXPECT_FALSE(delegate.calls[1].finished) << "a body of only an opening brace fails";
     EXPECT_FALSE(delegate.calls[2].finished);
 
+    request.startGetRequest("http://api.test/ad/popup", 72);  // id 9
     request.setRequestDelegate(nullptr);
-    replySuccess(6, "{}", "u", t);
-    replyFailure(6, "u", t);
+    replySuccess(9, "{}", "u", t);
+    replyFailure(9, "u", t);
     EXPECT_EQ(delegate.calls.size(), 3u);
+}
+
+TEST_F(QVHTTPRequestAndroidTest, AHostThatAnswersInsideTheStartIsHeardOnALaterFrame) {
+    QVHTTPRequest request(&delegate, "noticeRequest");
+    webtest::setNextHostId(12);
+    webtest::answerNextStartWith(R"({"ads":[]})");
+    request.startGetRequest("http://api.test/ad/popup", 72);
+    EXPECT_EQ(idOf(request), 12);
+    EXPECT_TRUE(delegate.calls.empty()) << "delivered inside the start call";
+
+    engine::MainThreadQueue::getInstance()->runPending();
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_TRUE(delegate.calls[0].finished);
+    EXPECT_EQ(delegate.calls[0].request, request.getImpl());
+    EXPECT_EQ(delegate.calls[0].json, R"({"ads":[]})");
+    EXPECT_EQ(delegate.calls[0].url, "http://api.test/ad/popup");
+
+    // Held, then started again before the frame: the older start's reply is dropped.
+    webtest::answerNextStartWith("{}");
+    request.startGetRequest("http://api.test/ad/popup", 72);  // id 13, answered inside
+    request.startGetRequest("http://api.test/ad/popup", 72);  // id 14
+    engine::MainThreadQueue::getInstance()->runPending();
+    EXPECT_EQ(delegate.calls.size(), 1u);
+
+    // Held, then destroyed before the frame: nothing reaches freed memory.
+    auto* gone = new QVHTTPRequest(&delegate, "t");
+    webtest::answerNextStartWith("{}");
+    gone->startGetRequest("u", true);
+    delete gone;
+    engine::MainThreadQueue::getInstance()->runPending();
+    EXPECT_EQ(delegate.calls.size(), 1u);
 }
 
 TEST_F(QVHTTPRequestAndroidTest, AnIdOfZeroFromTheHostIsNeverAnswered) {
@@ -190,6 +225,8 @@ TEST_F(QVHTTPRequestAndroidTest, EntryPointsLogWhatTheyReceived) {
             "successRequestHandler != null", "data = {}", "successRequestHandler != null end"};
         EXPECT_EQ(log.lines(), expected);
     }
+    webtest::setNextHostId(3);
+    request.startGetRequest("u", true);
     engine::LogCapture log;
     replyFailure(3, "http://x/y", t);
     const std::vector<std::string> expected = {

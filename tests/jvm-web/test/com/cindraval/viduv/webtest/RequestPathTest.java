@@ -93,8 +93,6 @@ public final class RequestPathTest {
         WebProbe.takeLog();
         com.orbelune.jni.NativeHelper.onRequestSuccess(statusId + 10, "{}", "u", statusToken, 0);
         check(!logHas("successRequestHandler != null"), "a reply with another id was delivered");
-        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"appConf\":{}}", "u", statusToken, 0);
-        check(logHas("data = {\"appConf\":{}}"), "the configuration reply was not delivered");
 
         step = "the update offer reaches the host activity";
         updateCalls();
@@ -104,13 +102,12 @@ public final class RequestPathTest {
         List<String> log = List.of(WebProbe.takeLog());
         check(log.contains("HasMember 2") && log.contains("isHave"), "the offer was not handed to the host: " + log);
         expect(updateCalls(), List.of("showUpdateAppTips|新版本|修复了一些问题|https://site.test/app|1.3|1"), "a full offer");
+
+        step = "a start gets one reply";
         com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"update\":{}}", "u", statusToken, 0);
-        expect(updateCalls(), List.of("showUpdateAppTips|||||0"), "an update with no members");
-        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"update\":{\"title\":7,\"required\":\"1\"}}",
-                                                       "u", statusToken, 0);
-        expect(updateCalls(), List.of("showUpdateAppTips|||||0"), "members of other types");
-        com.orbelune.jni.NativeHelper.onRequestSuccess(statusId, "{\"update\":\"1.3\"}", "u", statusToken, 0);
-        expect(updateCalls(), List.of(), "an update that is no object");
+        com.orbelune.jni.NativeHelper.onRequestFailed(statusId, "u", statusToken, 0);
+        check(!logHas("successRequestHandler != null"), "a second reply to the configuration request was delivered");
+        expect(updateCalls(), List.of(), "a second reply to the configuration request");
     }
 
     private static void requestArguments() throws Exception {
@@ -157,25 +154,46 @@ public final class RequestPathTest {
         com.orbelune.jni.NativeHelper.onRequestFailed(7, URL, t, 0);
         expect(List.of(WebProbe.takeCalls()), List.of(), "replies to the older start");
         com.orbelune.jni.NativeHelper.onRequestSuccess(8, "[1,{\"title\":\"小星星\"}]", URL, t, 0);
-        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{", URL, t, 0);
-        com.orbelune.jni.NativeHelper.onRequestFailed(8, URL, t, 0);
+        WebProbe.startGet(r, 3, URL, 72, 0);  // id 9
+        com.orbelune.jni.NativeHelper.onRequestSuccess(9, "{", URL, t, 0);
+        WebProbe.startGet(r, 3, URL, 72, 0);  // id 10
+        com.orbelune.jni.NativeHelper.onRequestFailed(10, URL, t, 0);
+        hostCalls();
         expect(List.of(WebProbe.takeCalls()),
                List.of("finished probe " + URL + " [1,{\"title\":\"小星星\"}]", "failed probe " + URL,
                        "failed probe " + URL),
                "replies to the latest start");
-        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{}", URL, "12345", 0);
+        com.orbelune.jni.NativeHelper.onRequestSuccess(10, "{}", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(10, URL, t, 0);
+        expect(List.of(WebProbe.takeCalls()), List.of(), "repeated replies to an answered start");
+        WebProbe.startGet(r, 3, URL, 72, 0);  // id 11
+        hostCalls();
+        com.orbelune.jni.NativeHelper.onRequestSuccess(11, "{}", URL, "12345", 0);
         expect(List.of(WebProbe.takeCalls()), List.of(), "a reply naming no live request");
 
         step = "no callbacks after setRequestDelegate(null), nor after the request is gone";
         WebProbe.setDelegate(r, false);
-        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{}", URL, t, 0);
-        com.orbelune.jni.NativeHelper.onRequestFailed(8, URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestSuccess(11, "{}", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(11, URL, t, 0);
         expect(List.of(WebProbe.takeCalls()), List.of(), "replies to a detached request");
         WebProbe.setDelegate(r, true);
         WebProbe.deleteRequest(r);
-        com.orbelune.jni.NativeHelper.onRequestSuccess(8, "{}", URL, t, 0);
-        com.orbelune.jni.NativeHelper.onRequestFailed(8, URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestSuccess(11, "{}", URL, t, 0);
+        com.orbelune.jni.NativeHelper.onRequestFailed(11, URL, t, 0);
         expect(List.of(WebProbe.takeCalls()), List.of(), "replies to a deleted request");
+
+        step = "a host that answers inside the start call";
+        long c = WebProbe.newRequest("cached");
+        setNextId(30);
+        Class.forName("com.orbelune.jni.JniHelper").getMethod("answerNextStartWith", String.class)
+            .invoke(null, "{\"ads\":[]}");
+        WebProbe.startGet(c, 3, URL, 72, 0);
+        hostCalls();
+        expect(List.of(WebProbe.takeCalls()), List.of(), "delegate calls inside the start");
+        steps(1);
+        expect(List.of(WebProbe.takeCalls()), List.of("finished cached " + URL + " {\"ads\":[]}"),
+               "the held reply on the next frame");
+        WebProbe.deleteRequest(c);
 
         step = "a host that gives id 0";
         long z = WebProbe.newRequest("zero");

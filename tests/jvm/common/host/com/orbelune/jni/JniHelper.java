@@ -9,6 +9,7 @@ import java.util.List;
 public final class JniHelper {
     private static final List<String> calls = new ArrayList<>();
     private static int nextId = 1;
+    private static String answerDuringStart = null;
 
     private JniHelper() {}
 
@@ -23,7 +24,13 @@ public final class JniHelper {
                                                    float cacheSeconds, String addressToken) {
         record("startGetRequest", url, cachePolicy, storagePolicy, tag, zero, empty, version, kind, cacheSeconds,
                addressToken);
-        return nextId++;
+        int id = nextId++;
+        if (answerDuringStart != null) {
+            String json = answerDuringStart;
+            answerDuringStart = null;
+            NativeHelper.onRequestSuccess(id, json, url, addressToken, 0);
+        }
+        return id;
     }
 
     public static synchronized int startPostRequest(String url, String json, String tag, String zero, String empty,
@@ -47,4 +54,8 @@ public final class JniHelper {
     }
 
     public static synchronized void setNextId(int id) { nextId = id; }
+
+    // The next GET answers with this body before it returns its id, as a host
+    // that finds the reply in its own cache does.
+    public static synchronized void answerNextStartWith(String json) { answerDuringStart = json; }
 }
