@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -69,25 +70,97 @@ void SettingsStore::open(const std::string& directory) {
     std::filesystem::create_directories(dir, ec);
     path_ = dir + kFileName;
 
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        log("SettingsStore: cannot open %s (%s); settings are kept in memory only", path_.c_str(),
-            db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        close();
+    std::string damage;
+    if (tryOpen(damage) || damage.empty()) return;
+
+    // A damaged store would lose every later record too: keep its bytes for
+    // whoever wants to look at them, and start a new one in its place.
+    const std::string aside = moveAside();
+    if (aside.empty()) {
+        log("SettingsStore: %s is damaged (%s) and cannot be moved aside; settings are kept in memory only",
+            path_.c_str(), damage.c_str());
         return;
+    }
+    log("SettingsStore: %s was damaged (%s); moved it to %s and started a new store", path_.c_str(), damage.c_str(),
+        aside.c_str());
+    std::string again;
+    if (!tryOpen(again) && !again.empty()) {
+        log("SettingsStore: the new %s is damaged too (%s); settings are kept in memory only", path_.c_str(),
+            again.c_str());
+    }
+}
+
+bool SettingsStore::tryOpen(std::string& damage) {
+    damage.clear();
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path_, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        damage = "not a regular file";
+        return false;
+    }
+
+    // Only a file that SQLite says is no database, or a corrupt one, is
+    // damage; anything else (no access, a full disk, a lock) is left alone.
+    auto unusable = [&](const char* what) {
+        const int code = db_ != nullptr ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_ERROR;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+            damage = sqlite3_errmsg(db_);
+        } else {
+            log("SettingsStore: cannot %s %s (%s); settings are kept in memory only", what, path_.c_str(),
+                db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+        }
+        values_.clear();
+        close();
+        return false;
+    };
+
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        return unusable("open");
     }
     sqlite3_busy_timeout(db_, 2000);
     // A committed transaction must also survive a power cut, not just a crash.
+    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return unusable("use");
+
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (check.get() == nullptr) return unusable("use");
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return unusable("use");
+        const std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") {
+            damage = "quick_check: " + verdict.substr(0, 200);
+            for (char& c : damage) {
+                if (c == '\n') c = ' ';
+            }
+            values_.clear();
+            close();
+            return false;
+        }
+    }
     const char* setup =
-        "PRAGMA synchronous=FULL;"
         "CREATE TABLE IF NOT EXISTS settings ("
         " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK || !loadAll()) {
-        log("SettingsStore: cannot use %s (%s); settings are kept in memory only", path_.c_str(),
-            sqlite3_errmsg(db_));
-        values_.clear();
-        close();
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK || !loadAll()) return unusable("use");
+    return true;
+}
+
+std::string SettingsStore::moveAside() {
+    const std::string base = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::error_code ec;
+    std::string aside = base;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = base + "-" + std::to_string(n);
     }
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) return {};
+    // A journal left beside the damaged file belongs to it, not to the new store.
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path_ + companion, ignored))) {
+            std::filesystem::rename(path_ + companion, aside + companion, ignored);
+        }
+    }
+    return aside;
 }
 
 void SettingsStore::close() {

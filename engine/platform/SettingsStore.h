@@ -9,7 +9,10 @@
 //
 // Each key has one type, the type of its last set. A get with another type (or
 // of a missing key) returns the default: getInt("k") after setFloat("k", 2.5f)
-// is the default, not 2. A database file that cannot be opened or read is
+// is the default, not 2. A damaged database file (no database, corrupt, or
+// anything but a regular file in its place) is moved aside as
+// "settings.sqlite.damaged-<unix time>" and a new store starts, with one log
+// line. A file that cannot be used for other reasons (no access, a lock) is
 // logged and left alone; the store then works from memory and flush() fails.
 // Main thread only.
 
@@ -67,6 +70,11 @@ private:
 
     SettingsStore();
     void open(const std::string& directory);
+    // Opens and reads path_. False when it cannot; `damage` then says what is
+    // wrong with a damaged file, or is empty when the file was left alone.
+    bool tryOpen(std::string& damage);
+    // Renames path_ (and its journal) aside; the new name, or empty on failure.
+    std::string moveAside();
     void close();
     bool loadAll();
     bool write(bool quiet);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,7 +160,19 @@ TEST_F(SettingsStoreTest, ManySetsReachTheFileOnlyAtTheOneFlush) {
     }
 }
 
-TEST_F(SettingsStoreTest, AnUnusableDatabaseIsLoggedLeftAloneAndTheStoreWorksFromMemory) {
+// What a damaged file holds before the repair, to compare with what was moved aside.
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void overwrite(const fs::path& file, std::streamoff at, const std::string& bytes) {
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekp(at);
+    io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(SettingsStoreTest, ADamagedDatabaseIsMovedAsideOnceAndANewStoreKeepsLaterRecords) {
     struct Case {
         const char* name;
         void (*spoil)(const fs::path& file);
@@ -166,30 +180,72 @@ TEST_F(SettingsStoreTest, AnUnusableDatabaseIsLoggedLeftAloneAndTheStoreWorksFro
     const Case cases[] = {
         {"garbage in the file",
          [](const fs::path& file) {
-             std::ofstream(file, std::ios::binary) << std::string(4096, 'x') << "not a database";
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(4096, 'x') << "not a database";
          }},
-        {"a directory in the file's place", [](const fs::path& file) { fs::create_directories(file); }},
+        {"a file cut short", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+        {"a zeroed header", [](const fs::path& file) { overwrite(file, 0, std::string(100, '\0')); }},
+        // Opens and reads back every row; only quick_check sees the lie.
+        {"a free-page count that lies", [](const fs::path& file) { overwrite(file, 36, std::string("\0\0\0\5", 4)); }},
+        {"a directory in the file's place",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directories(file / "inside");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = dir_ / c.name;
         fs::create_directories(dir);
         const fs::path file = dir / "settings.sqlite";
+        // A store with enough rows to span several pages.
+        store_->reload(dir.string());
+        for (int i = 0; i < 300; ++i) store_->setString("key" + std::to_string(i), std::string(100, 'v'));
+        ASSERT_TRUE(store_->flush());
+        store_->reload(dir_.string());
         c.spoil(file);
-        const auto before = fs::is_regular_file(file) ? fs::file_size(file) : 0;
+        const bool wasFile = fs::is_regular_file(file);
+        const std::string spoiled = wasFile ? bytesOf(file) : "";
 
         engine::LogCapture log;
         store_->reload(dir.string());
-        EXPECT_FALSE(store_->isPersistent());
-        EXPECT_TRUE(log.containsPart(file.string()));
+        EXPECT_TRUE(store_->isPersistent());
+        int damagedLines = 0;
+        for (const std::string& line : log.lines()) damagedLines += line.find("damaged") != std::string::npos;
+        EXPECT_EQ(damagedLines, 1) << "said once";
 
-        store_->setInt("001_little_star.mid_0", 12);
-        EXPECT_EQ(store_->getInt("001_little_star.mid_0"), 12);
-        EXPECT_FALSE(store_->flush());
-        if (fs::is_regular_file(file)) {
-            EXPECT_EQ(fs::file_size(file), before);
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind("settings.sqlite.damaged-", 0) == 0) aside.push_back(entry.path());
         }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(log.containsPart(aside[0].string()));
+        if (wasFile) {
+            EXPECT_EQ(bytesOf(aside[0]), spoiled) << "the damaged bytes are kept as they were";
+        } else {
+            EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
+        }
+
+        EXPECT_FALSE(store_->hasKey("key1"));
+        store_->setInt("001_little_star.mid_0", 12);
+        EXPECT_TRUE(store_->flush());
+        store_->reload(dir.string());
+        EXPECT_EQ(store_->getInt("001_little_star.mid_0"), 12) << "a record after the repair survives";
+        store_->reload(dir_.string());
     }
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeMadeWorksFromMemoryAndTouchesNothing) {
+    // The directory's place holds a regular file: nothing can be created there.
+    const fs::path blocker = dir_ / "not-a-directory";
+    std::ofstream(blocker) << "x";
+    engine::LogCapture log;
+    store_->reload((blocker / "viduv").string());
+    EXPECT_FALSE(store_->isPersistent());
+    EXPECT_TRUE(log.containsPart((blocker / "viduv" / "settings.sqlite").string()));
+    store_->setInt("001_little_star.mid_0", 12);
+    EXPECT_EQ(store_->getInt("001_little_star.mid_0"), 12);
+    EXPECT_FALSE(store_->flush());
+    EXPECT_EQ(bytesOf(blocker), "x");
 }
 
 }  // namespace
