@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ struct Transfer {
     Job job;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    std::string currentUrl;  // where the latest redirect led, else the request's URL
+    int redirects = 0;
+    std::string refusal;     // why a redirect was not followed; empty when none was refused
     std::vector<unsigned char> body;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -72,6 +76,36 @@ HttpFailure failureOf(CURLcode code, bool tooLarge) {
         case CURLE_WRITE_ERROR: return tooLarge ? HttpFailure::TooLarge : HttpFailure::Transfer;
         default: return HttpFailure::Transfer;
     }
+}
+
+// Scheme, host (lower case) and port (the scheme's default when none is
+// written) of an absolute URL; false when it has none of them.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+};
+
+bool originOf(const std::string& url, Origin& origin) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) return false;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    auto part = [&](CURLUPart which, unsigned flags, std::string& out) {
+        char* text = nullptr;
+        if (ok && curl_url_get(parsed, which, &text, flags) == CURLUE_OK && text != nullptr) {
+            out = text;
+        } else {
+            ok = false;
+        }
+        curl_free(text);
+    };
+    part(CURLUPART_SCHEME, 0, origin.scheme);
+    part(CURLUPART_HOST, 0, origin.host);
+    part(CURLUPART_PORT, CURLU_DEFAULT_PORT, origin.port);
+    curl_url_cleanup(parsed);
+    for (char& c : origin.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : origin.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ok;
 }
 
 void initCurlOnce() {
@@ -151,6 +185,7 @@ struct HttpClient::Worker {
                 curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
                 const CURLcode code = message->data.result;
                 curl_multi_remove_handle(multi, message->easy_handle);
+                if (followRedirect(*transfer, code)) continue;
                 finish(*transfer, code);
                 active.erase(transfer->job.id);
             }
@@ -175,8 +210,9 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.job.connectTimeoutMs);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.job.timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, t.job.maxRedirects);
+        // Redirects are followed here, one by one, so that each can be checked.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        t.currentUrl = request.url;
 #if LIBCURL_VERSION_NUM >= 0x075500
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -217,6 +253,43 @@ struct HttpClient::Worker {
         return transfer;
     }
 
+    // Starts the transfer again at the place a 3xx answer names, when it may
+    // go there. False when the answer stands as it is (no redirect, or one
+    // refused: transfer.refusal then says why).
+    bool followRedirect(Transfer& transfer, CURLcode code) {
+        if (code != CURLE_OK) return false;
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        if (status < 300 || status > 399 ||
+            curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr) {
+            return false;
+        }
+        const std::string next = location;
+        if (transfer.redirects >= transfer.job.maxRedirects) {
+            transfer.refusal = "more than " + std::to_string(transfer.job.maxRedirects) + " redirects";
+            return false;
+        }
+        if (!HttpClient::mayFollowRedirect(transfer.currentUrl, next)) {
+            transfer.refusal = "redirect to another host refused: " + next;
+            return false;
+        }
+        ++transfer.redirects;
+        transfer.currentUrl = next;
+        transfer.body.clear();
+        transfer.errorBuffer[0] = '\0';
+        curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.currentUrl.c_str());
+        // As browsers do: 307 and 308 repeat the request, the others fetch the new place.
+        if (transfer.job.request.method == HttpMethod::Post && status != 307 && status != 308) {
+            curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
+        }
+        if (curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+            transfer.refusal = "cannot follow the redirect";
+            return false;
+        }
+        return true;
+    }
+
     void finish(Transfer& transfer, CURLcode code) {
         HttpResponse response = responseFor(transfer.job);
         long status = 0;
@@ -226,8 +299,11 @@ struct HttpClient::Worker {
         if (response.failure == HttpFailure::None && (status < 200 || status > 299)) {
             response.failure = HttpFailure::Status;
         }
+        if (!transfer.refusal.empty()) response.failure = HttpFailure::Transfer;
         response.succeeded = response.failure == HttpFailure::None;
-        if (response.failure == HttpFailure::Status) {
+        if (!transfer.refusal.empty()) {
+            response.error = transfer.refusal;
+        } else if (response.failure == HttpFailure::Status) {
             response.error = "HTTP status " + std::to_string(status);
         } else if (response.failure == HttpFailure::TooLarge) {
             response.error = "body larger than " + std::to_string(transfer.job.maxBodyBytes) + " bytes";
@@ -238,6 +314,14 @@ struct HttpClient::Worker {
         post(delivery, std::move(response));
     }
 };
+
+bool HttpClient::mayFollowRedirect(const std::string& from, const std::string& to) {
+    Origin a, b;
+    if (!originOf(from, a) || !originOf(to, b) || a.host != b.host) return false;
+    if (a.scheme == b.scheme) return (b.scheme == "http" || b.scheme == "https") && a.port == b.port;
+    // The one change of scheme allowed: the same host moving up to https.
+    return a.scheme == "http" && b.scheme == "https" && (b.port == "443" || b.port == a.port);
+}
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient client;

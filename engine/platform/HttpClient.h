@@ -5,8 +5,10 @@
 // director's main loop). Every sent request gets exactly one callback, unless
 // it is cancelled first or its client is destroyed first.
 //
-// Redirects are followed (up to a limit), TLS peers are verified, only http
-// and https are spoken, and every transfer has a connect and a total timeout.
+// Redirects are followed (up to a limit) only within the same host and port,
+// or from http up to https on the same host; any other redirect fails the
+// transfer. TLS peers are verified, only http and https are spoken, and every
+// transfer has a connect and a total timeout.
 // All member functions: main thread only.
 
 #include "engine/platform/HttpRequest.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -49,6 +52,11 @@ public:
     void setTimeout(std::chrono::milliseconds timeout);
     void setMaxRedirects(int count);
     void setMaxBodyBytes(size_t bytes);
+
+    // Whether a transfer at `from` may follow a redirect to `to` (absolute
+    // URLs): the same host (any case) with the same scheme and port, or an
+    // http URL moving to https on the same host (port 443 or its own).
+    static bool mayFollowRedirect(const std::string& from, const std::string& to);
 
     // What the destructor does, early: pending requests are cancelled, later
     // sends fail at once. Safe to call twice.

@@ -177,6 +177,68 @@ TEST_F(HttpClientTest, FailuresSayWhatWentWrong) {
     EXPECT_EQ(server_.requestCount("/loop"), 4);  // the first try and three redirects
 }
 
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheirHost) {
+    testsupport::LocalHttpServer other;
+    other.route("/x", {200, {}, "elsewhere"});
+    server_.route("/x", {200, {}, "here"});
+    server_.route("/to-other-port", {302, {{"Location", other.url("/x")}}, ""});
+    server_.route("/to-other-host",
+                  {302, {{"Location", "http://localhost:" + std::to_string(server_.port()) + "/x"}}, ""});
+    server_.route("/to-itself-absolute", {301, {{"Location", server_.url("/x")}}, ""});
+    server_.route("/to-a-file", {302, {{"Location", "file:///etc/hostname"}}, ""});
+
+    struct Case {
+        std::string tag;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"/to-other-port", false},
+        {"/to-other-host", false},
+        {"/to-a-file", false},
+        {"/to-itself-absolute", true},
+    };
+    for (const Case& c : cases) client_.send(request(server_.url(c.tag), c.tag));
+    ASSERT_TRUE(pumpUntil([&] { return responses_.size() == std::size(cases); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const HttpResponse& response = responses_.at(c.tag);
+        EXPECT_EQ(response.succeeded, c.followed);
+        if (c.followed) {
+            EXPECT_EQ(text(response.body), "here");
+        } else {
+            EXPECT_EQ(response.failure, HttpFailure::Transfer);
+            EXPECT_EQ(response.responseCode, 302);
+            EXPECT_NE(response.error.find("redirect"), std::string::npos) << response.error;
+        }
+    }
+    EXPECT_EQ(other.requestCount("/x"), 0) << "nothing went to the other port";
+    EXPECT_EQ(server_.requestCount("/x"), 1) << "only the redirect within the host arrived";
+}
+
+TEST(HttpClientRedirectRule, TheSameHostAndPortOrAnUpgradeToHttps) {
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"http://api.test/a", "http://api.test/b?x=1", true},
+        {"http://api.test/a", "http://API.Test:80/b", true},
+        {"https://api.test/a", "https://api.test:443/b", true},
+        {"http://api.test/a", "https://api.test/b", true},
+        {"http://api.test:8080/a", "https://api.test:8080/b", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false},
+        {"http://api.test/a", "http://cdn.api.test/a", false},
+        {"https://api.test/a", "http://api.test/a", false},
+        {"http://api.test/a", "https://api.test:8443/a", false},
+        {"http://api.test/a", "ftp://api.test/a", false},
+        {"http://api.test/a", "http://api.test:80@evil.test/a", false},
+        {"http://api.test/a", "not a url", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HttpClient::mayFollowRedirect(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    }
+}
+
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
     server_.route("/slow", {200, {}, "slow", 300ms});
     server_.route("/slower", {200, {}, "slower", 900ms});
