@@ -121,21 +121,19 @@ bool SettingsStore::tryOpen(std::string& damage) {
     // A committed transaction must also survive a power cut, not just a crash.
     if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return unusable("use");
 
+    std::string verdict;
     {
         Statement check(db_, "PRAGMA quick_check");
-        if (check.get() == nullptr) return unusable("use");
-        const int rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) return unusable("use");
-        const std::string verdict = columnText(check.get(), 0);
-        if (verdict != "ok") {
-            damage = "quick_check: " + verdict.substr(0, 200);
-            for (char& c : damage) {
-                if (c == '\n') c = ' ';
-            }
-            values_.clear();
-            close();
-            return false;
+        if (check.get() != nullptr && sqlite3_step(check.get()) == SQLITE_ROW) verdict = columnText(check.get(), 0);
+    }
+    if (verdict.empty()) return unusable("use");
+    if (verdict != "ok") {
+        damage = "quick_check: " + verdict.substr(0, 200);
+        for (char& c : damage) {
+            if (c == '\n') c = ' ';
         }
+        close();
+        return false;
     }
     const char* setup =
         "CREATE TABLE IF NOT EXISTS settings ("
@@ -164,7 +162,8 @@ std::string SettingsStore::moveAside() {
 }
 
 void SettingsStore::close() {
-    if (db_ != nullptr) sqlite3_close(db_);
+    // _v2: closes even while a statement is still unfinalized.
+    if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
