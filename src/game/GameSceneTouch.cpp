@@ -8,6 +8,7 @@
 #include "engine/event/Touch.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/GameHost.h"
@@ -120,7 +121,10 @@ bool GameScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (notes.empty()) return true;
     const Vec2 location = touch->getLocation();
     const Vec2 point = viduvLayer->convertToNodeSpace(location);
-    const bool inBand = location.y >= boxBaseY && location.y <= boxBaseY + static_cast<float>(rowsOnBoard) * kRowHeight;
+    // The band from the bottom of the box to the top of its five rows is
+    // measured in the board window, which the stage scales with the screen.
+    const float bandY = boardWindow->convertToNodeSpace(location).y;
+    const bool inBand = bandY >= boxBaseY && bandY <= boxBaseY + static_cast<float>(rowsOnBoard) * kRowHeight;
 
     long hit = -1;
     if (inBand) {
