@@ -268,7 +268,9 @@ void GameScene::update(float dt) {
     const Vec2 world = viduvLayer->convertToWorldSpace(lowest->getPosition());
     const float y = stageLayer->convertToNodeSpace(world).y;
     engine::log("%f", y);
-    if (y >= boxBaseY - 57.f) return;
+    // The board window sits at the visible origin of the stage: the line is
+    // a height above the window's own origin.
+    if (y - visibleOrigin.y >= boxBaseY - 57.f) return;
     // The lowest row has slipped out under the bottom line.
     unscheduleUpdate();
     viduvLayer->stopActionByTag(kTagScroll);
