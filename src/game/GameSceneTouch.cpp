@@ -256,6 +256,9 @@ void GameScene::playSpeedCorrect(ViduvSprite* tile, long entry) {
 }
 
 void GameScene::loseSpeedByTouch(ViduvSprite* tile, long entry) {
+    // Locked as after a wrong key, so that no key in the 0.2 s before the
+    // result plays the loss a second time.
+    touchLocked = true;
     unscheduleUpdate();
     addLightMark(tile, false);
     tile->setColor(4);

@@ -106,6 +106,25 @@ TEST_F(PianoPlayTest, InSpeedModeAWrongKeyLosesEvenBeforeTheStartTile) {
     EXPECT_EQ(game->getScoreLayer()->getBest(), 0);
 }
 
+// A touch loss locks the piano as a key loss does: a wrong key in the 0.2 s
+// before the result plays no second loss.
+TEST_F(PianoPlayTest, AfterASpeedLossByTouchNoKeyPlaysTheLossAgain) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    tapTile(lowestTarget());
+    frames(2);
+    tapTile(lowestDecoy());
+    EXPECT_TRUE(game->isTouchLocked());
+    pianoKey(wrongKey());
+    pianoKey(litKeyCommand());
+    frames(6);
+    pianoKey(wrongKey());
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3", "error.mp3"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"vibrate 200"}));
+    frames(13);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_EQ(game->getScoreLayer()->getBest(), 100);
+}
+
 TEST_F(PianoPlayTest, SpeedModeByPiano) {
     GameScene* game = startGame(GameScene::kModeSpeed, 0);
     pianoKey(litKeyCommand());
