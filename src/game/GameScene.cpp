@@ -299,8 +299,10 @@ void GameScene::stopTimer() {
     if (gameState != kPlaying) return;
     gameState = kOver;
     if (mode == kModeClassic) {
-        scoreLayer = ScoreLayer::createLayer(mode, SongCatalogue::midiFileName(songIndex), static_cast<int>(elapsed),
-                                             completed, this);
+        // A record of 0 seconds would read as none: a finished song takes at least 1.
+        const int seconds = static_cast<int>(elapsed);
+        scoreLayer = ScoreLayer::createLayer(mode, SongCatalogue::midiFileName(songIndex),
+                                             completed ? std::max(seconds, 1) : seconds, completed, this);
     } else {
         unscheduleUpdate();
         scoreLayer = ScoreLayer::createLayer(mode, SongCatalogue::midiFileName(songIndex), score, true, this);

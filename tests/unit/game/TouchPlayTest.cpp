@@ -100,6 +100,20 @@ TEST_F(TouchPlayTest, RetiredRowsLeaveTheBoardAndTheTreeStaysTheSameSize) {
     for (ViduvSprite* tile : firstRow) tile->release();
 }
 
+// 0 stands for "no record": a song played in under a second takes 1.
+TEST_F(TouchPlayTest, AClassicGameShorterThanASecondStoresOneSecond) {
+    writeFixtureSong(0, {{60}, {62}});
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext();
+    playNext();
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_TRUE(game->isCompleted());
+    EXPECT_LT(game->getElapsed(), 1.0);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_0"), 1);
+    EXPECT_TRUE(game->getScoreLayer()->isNewRecord());
+    EXPECT_EQ(game->getScoreLayer()->getScoreLabel()->getString(), "0/01");
+}
+
 TEST_F(TouchPlayTest, TheStatusShowsMinutesAndSeconds) {
     GameScene* game = startGame(GameScene::kModeClassic, 0);
     playNext(0);
