@@ -277,7 +277,7 @@ void GameScene::update(float dt) {
     viduvLayer->runAction(engine::MoveBy::create(0.1, Vec2(0, kRowHeight)));
     for (std::size_t i = 0; i < 4 && i < bricks.size(); ++i) {
         ViduvSprite* tile = bricks[i];
-        tile->setColor(tile->getColor() > 2 ? 8 : 4);
+        tile->setColor(ViduvSprite::isDecoy(tile->getColor()) ? ViduvSprite::kCatLost : ViduvSprite::kMouseLost);
     }
     lowest->runAction(engine::Sequence::create(engine::DelayTime::create(0.2),
                                                engine::CallFunc::create([this] { stopTimer(); })));
