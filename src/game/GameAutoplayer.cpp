@@ -55,7 +55,7 @@ bool GameAutoplayer::playOnce(GameScene* game) {
     const auto& bricks = game->getBricks();
     ViduvSprite* target = nullptr;
     for (std::size_t i = 0; i < 4 && i < bricks.size(); ++i)
-        if (bricks[i]->getColor() == 5 || bricks[i]->getColor() == 6) target = bricks[i];
+        if (ViduvSprite::isTarget(bricks[i]->getColor())) target = bricks[i];
     if (!target || target->getParent() != game->getViduvLayer()) return false;
     const engine::Vec2 world = game->getViduvLayer()->convertToWorldSpace(target->getPosition());
     // A player plays what shows: in speed mode rows come into the window from above.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -34,6 +35,7 @@ constexpr float kBoxWidth = 644.f;
 constexpr float kStageMargin = 158.f;  // the visible height left for the box: vh - 158
 constexpr float kBoxBottom = 55.f;
 constexpr const char* kBackgroundPicture = "pic_play_bg.png";
+constexpr const char* kBoxPicture = "pic_play_box_background.png";
 constexpr const char* kStatusAtlas = "pic_number_0.png";
 constexpr int kStatusCellWidth = 42;
 constexpr int kStatusCellHeight = 58;
@@ -84,30 +86,53 @@ bool GameScene::init() {
     nextKey = nullptr;
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
-    const float ox = visibleOrigin.x, oy = visibleOrigin.y;
-    const float vw = visibleSize.width, vh = visibleSize.height;
 
     viduvLayer = engine::Layer::create();
     stageLayer = engine::Layer::create();
     if (!viduvLayer || !stageLayer) return false;
 
-    // Only a broken package lacks the background; the game plays without it.
-    if (engine::Sprite* background = engine::Sprite::create(kBackgroundPicture)) {
-        const Size s = background->getContentSize();
-        background->setScale(std::max(vw / s.width, vh / s.height));
-        background->setAnchorPoint(Vec2(0.5f, 1.f));
-        background->setPosition(ox + vw * 0.5f, oy + vh);
-        addChild(background, kZBackground);
-    } else {
-        engine::log("GameScene: the background picture \"%s\" is missing; playing without it", kBackgroundPicture);
-    }
+    addBackground();
+    const std::optional<float> stageScale = addStage();
+    if (!stageScale) return false;
+    addSidePieces();
+    addForeground(*stageScale);
+    if (!addConnectToggle()) return false;
+    resetPlayFields();
+    if (!addBoardWindow()) return false;
 
-    engine::Sprite* box = engine::Sprite::create("pic_play_box_background.png");
-    if (!box) return false;
+    loadMusic();
+    addPianoKeyLayer();
+    rowsOnBoard = 5;
+    if (!notes.empty()) startGame();
+    showStatus();
+    addTouchListener();
+
+    if (notes.empty()) reportUnplayableSong();
+    return true;
+}
+
+void GameScene::addBackground() {
+    // Only a broken package lacks the background; the game plays without it.
+    engine::Sprite* background = engine::Sprite::create(kBackgroundPicture);
+    if (!background) {
+        engine::log("GameScene: the background picture \"%s\" is missing; playing without it", kBackgroundPicture);
+        return;
+    }
+    const Size s = background->getContentSize();
+    background->setScale(std::max(visibleSize.width / s.width, visibleSize.height / s.height));
+    background->setAnchorPoint(Vec2(0.5f, 1.f));
+    background->setPosition(visibleOrigin.x + visibleSize.width * 0.5f, visibleOrigin.y + visibleSize.height);
+    addChild(background, kZBackground);
+}
+
+std::optional<float> GameScene::addStage() {
+    const float vw = visibleSize.width, vh = visibleSize.height;
+    engine::Sprite* box = engine::Sprite::create(kBoxPicture);
+    if (!box) return std::nullopt;
     const Size boxSize = box->getContentSize();
     box->setScale(kBoxWidth / boxSize.width);
     box->setAnchorPoint(Vec2(0.5f, 0.f));
-    box->setPosition(ox + vw * 0.5f, oy + kBoxBottom);
+    box->setPosition(visibleOrigin.x + vw * 0.5f, visibleOrigin.y + kBoxBottom);
     stageLayer->addChild(box, kZBox);
     boxBaseY = 119.f;
 
@@ -124,50 +149,62 @@ bool GameScene::init() {
     } else {
         stageLayer->setPosition(0, (vh - kStageMargin) * 0.5f - vh * S * 0.5f);
     }
+    return S;
+}
 
-    if (vw > kBoxWidth) {
-        engine::Sprite* left = engine::Sprite::create("bg_2.png");
-        engine::Sprite* right = engine::Sprite::create("bg_2.png");
-        if (left && right) {
-            const float P = left->getContentSize().height;
-            left->setAnchorPoint(Vec2(1.f, 1.f));
-            left->setPosition(ox + (vw - kBoxWidth) * 0.5f, P);
-            right->setAnchorPoint(Vec2(0.f, 1.f));
-            right->setPosition(ox + (vw + kBoxWidth) * 0.5f, P);
-            stageLayer->addChild(left, kZSidePiece);
-            stageLayer->addChild(right, kZSidePiece);
-            const float y = stageLayer->convertToNodeSpace(visibleOrigin).y;
-            const float stretch = y > 0.f ? (P + y) / P : (P - y) / P;
-            left->setScaleY(stretch);
-            right->setScaleY(stretch);
-        }
-    } else {
+void GameScene::addSidePieces() {
+    const float ox = visibleOrigin.x, vw = visibleSize.width;
+    if (vw <= kBoxWidth) {
+        // No room for side pieces: the stage is as wide as the screen instead.
         stageLayer->setScale(vw / kBoxWidth);
+        return;
     }
+    engine::Sprite* left = engine::Sprite::create("bg_2.png");
+    engine::Sprite* right = engine::Sprite::create("bg_2.png");
+    if (!left || !right) return;
+    const float P = left->getContentSize().height;
+    left->setAnchorPoint(Vec2(1.f, 1.f));
+    left->setPosition(ox + (vw - kBoxWidth) * 0.5f, P);
+    right->setAnchorPoint(Vec2(0.f, 1.f));
+    right->setPosition(ox + (vw + kBoxWidth) * 0.5f, P);
+    stageLayer->addChild(left, kZSidePiece);
+    stageLayer->addChild(right, kZSidePiece);
+    const float y = stageLayer->convertToNodeSpace(visibleOrigin).y;
+    const float stretch = y > 0.f ? (P + y) / P : (P - y) / P;
+    left->setScaleY(stretch);
+    right->setScaleY(stretch);
+}
 
-    if (engine::Sprite* tree = engine::Sprite::create("pic_play_tree.png")) {
-        const float scale = vw / tree->getContentSize().width;
-        tree->setScale(scale);
-        tree->setScaleY(std::min(scale, S));
-        tree->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-        tree->setPosition(ox, oy + kBoxBottom + stageLayer->getPositionY());
-        addChild(tree, kZForeground);
-    }
+void GameScene::addForeground(float stageScale) {
+    engine::Sprite* tree = engine::Sprite::create("pic_play_tree.png");
+    if (!tree) return;
+    const float scale = visibleSize.width / tree->getContentSize().width;
+    tree->setScale(scale);
+    tree->setScaleY(std::min(scale, stageScale));
+    tree->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    tree->setPosition(visibleOrigin.x, visibleOrigin.y + kBoxBottom + stageLayer->getPositionY());
+    addChild(tree, kZForeground);
+}
 
-    engine::MenuItemImage* disconnected = engine::MenuItemImage::create("btn_play_discon.png", "btn_play_discon_pressed.png");
+bool GameScene::addConnectToggle() {
+    engine::MenuItemImage* disconnected =
+        engine::MenuItemImage::create("btn_play_discon.png", "btn_play_discon_pressed.png");
     engine::MenuItemImage* connected = engine::MenuItemImage::create("btn_play_con.png", "btn_play_con_pressed.png");
     connectToggle = engine::MenuItemToggle::createWithCallback([this](engine::Ref* sender) { connect(sender); },
                                                                disconnected, connected);
     if (!connectToggle) return false;
     connectToggle->setAnchorPoint(Vec2(1.f, 1.f));
-    connectToggle->setPosition(ox + vw - 12.f, oy + vh - 20.f);
+    connectToggle->setPosition(visibleOrigin.x + visibleSize.width - 12.f, visibleOrigin.y + visibleSize.height - 20.f);
     connectToggle->setVisible(!inReview);
     engine::Menu* menu = engine::Menu::create(connectToggle);
     menu->setPosition(0, 0);
     addChild(menu, kZToggleMenu);
     // From here on this scene receives the piano's events.
     connectToggle->setSelectedIndex(BlePianoConnector::getInstance(this)->isConnected() ? 1 : 0);
+    return true;
+}
 
+void GameScene::resetPlayFields() {
     gameState = kReady;
     elapsed = 0.0;
     score = 0;
@@ -181,8 +218,11 @@ bool GameScene::init() {
     notes.clear();
     // The columns of a new game: from the clock, or from the test seed when one is set.
     engine::Random::getInstance()->seedWithTime();
+}
 
-    engine::Sprite* stencil = engine::Sprite::create("pic_play_box_background.png");
+bool GameScene::addBoardWindow() {
+    const float vw = visibleSize.width;
+    engine::Sprite* stencil = engine::Sprite::create(kBoxPicture);
     boardWindow = engine::ClippingNode::create(stencil);
     if (!stencil || !boardWindow) return false;
     stencil->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
@@ -194,14 +234,10 @@ bool GameScene::init() {
     boardWindow->setPosition(visibleOrigin);
     stageLayer->addChild(boardWindow, kZBoardWindow);
     addChild(stageLayer, kZStage);
+    return true;
+}
 
-    loadMusic();
-    addPianoKeyLayer();
-
-    rowsOnBoard = 5;
-    if (!notes.empty()) startGame();
-    showStatus();
-
+void GameScene::addTouchListener() {
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     if (mode == kModeClassic) {
@@ -211,9 +247,6 @@ bool GameScene::init() {
         listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBeganStreet(t, e); };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, viduvLayer);
     }
-
-    if (notes.empty()) reportUnplayableSong();
-    return true;
 }
 
 void GameScene::reportUnplayableSong() {
@@ -268,14 +301,16 @@ void GameScene::update(float dt) {
     const Vec2 world = viduvLayer->convertToWorldSpace(lowest->getPosition());
     const float y = stageLayer->convertToNodeSpace(world).y;
     engine::log("%f", y);
-    if (y >= boxBaseY - 57.f) return;
+    // The board window sits at the visible origin of the stage: the line is
+    // a height above the window's own origin.
+    if (y - visibleOrigin.y >= boxBaseY - 57.f) return;
     // The lowest row has slipped out under the bottom line.
     unscheduleUpdate();
     viduvLayer->stopActionByTag(kTagScroll);
     viduvLayer->runAction(engine::MoveBy::create(0.1, Vec2(0, kRowHeight)));
     for (std::size_t i = 0; i < 4 && i < bricks.size(); ++i) {
         ViduvSprite* tile = bricks[i];
-        tile->setColor(tile->getColor() > 2 ? 8 : 4);
+        tile->setColor(ViduvSprite::isDecoy(tile->getColor()) ? ViduvSprite::kCatLost : ViduvSprite::kMouseLost);
     }
     lowest->runAction(engine::Sequence::create(engine::DelayTime::create(0.2),
                                                engine::CallFunc::create([this] { stopTimer(); })));
@@ -297,8 +332,10 @@ void GameScene::stopTimer() {
     if (gameState != kPlaying) return;
     gameState = kOver;
     if (mode == kModeClassic) {
-        scoreLayer = ScoreLayer::createLayer(mode, SongCatalogue::midiFileName(songIndex), static_cast<int>(elapsed),
-                                             completed, this);
+        // A record of 0 seconds would read as none: a finished song takes at least 1.
+        const int seconds = static_cast<int>(elapsed);
+        scoreLayer = ScoreLayer::createLayer(mode, SongCatalogue::midiFileName(songIndex),
+                                             completed ? std::max(seconds, 1) : seconds, completed, this);
     } else {
         unscheduleUpdate();
         scoreLayer = ScoreLayer::createLayer(mode, SongCatalogue::midiFileName(songIndex), score, true, this);

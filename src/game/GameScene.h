@@ -12,6 +12,7 @@
 // or has no note is not played: a tips dialog says so and closes the scene.
 // Main thread only.
 
+#include <optional>
 #include <string>
 
 #include "engine/base/Vector.h"
@@ -173,6 +174,17 @@ protected:
     GameScene() = default;
 
 private:
+    // The steps of init, in order. addStage returns the stage's scale from
+    // the box (the foreground keeps it even when a narrow screen rescales
+    // the stage), or nothing without the box picture.
+    void addBackground();
+    std::optional<float> addStage();
+    void addSidePieces();
+    void addForeground(float stageScale);
+    bool addConnectToggle();
+    void resetPlayFields();
+    bool addBoardWindow();
+    void addTouchListener();
     // Board helpers (GameSceneBoard.cpp).
     int moveIntoRange(SoundSprite* record);
     void decorateTarget(ViduvSprite* tile, SoundSprite* record);

@@ -69,9 +69,9 @@ void GameScene::decorateTarget(ViduvSprite* tile, SoundSprite* record) {
 }
 
 int GameScene::decoyColor(int col, int target) const {
-    if (col - target == 1) return 1;
-    if (target - col == 1) return 2;
-    return 0;
+    if (col - target == 1) return ViduvSprite::kCatRight;
+    if (target - col == 1) return ViduvSprite::kCatLeft;
+    return ViduvSprite::kCatAway;
 }
 
 void GameScene::addFirstLine(int row) {
@@ -80,7 +80,7 @@ void GameScene::addFirstLine(int row) {
     const int t = drawTargetColumn();
     for (int c = 0; c < 4; ++c) {
         const Vec2 position = positionOfViduvSprite(row, c);
-        ViduvSprite* tile = ViduvSprite::create(row, c, c == t ? 5 : decoyColor(c, t));
+        ViduvSprite* tile = ViduvSprite::create(row, c, c == t ? ViduvSprite::kStartTile : decoyColor(c, t));
         if (!tile) continue;
         tile->setPosition(position);
         if (c == t) {
@@ -106,7 +106,8 @@ void GameScene::addNormal(int row, int type) {
         rowCount += 1;
         // Placeholders keep entries 0 to 3 standing for a row; they are never shown.
         for (int c = 0; c < 4; ++c)
-            if (ViduvSprite* placeholder = ViduvSprite::create(row, 2, 3)) bricks.pushBack(placeholder);
+            if (ViduvSprite* placeholder = ViduvSprite::create(row, 2, ViduvSprite::kCatPlayed))
+                bricks.pushBack(placeholder);
         return;
     }
     int boardRow = row;
@@ -129,7 +130,7 @@ void GameScene::addNormal(int row, int type) {
     }
     for (int c = 0; c < 4; ++c) {
         const Vec2 position = positionOfViduvSprite(boardRow, c);
-        ViduvSprite* tile = ViduvSprite::create(row, c, c == t ? 6 : decoyColor(c, t));
+        ViduvSprite* tile = ViduvSprite::create(row, c, c == t ? ViduvSprite::kMouse : decoyColor(c, t));
         if (!tile) continue;
         tile->setPosition(position);
         if (c == t) {
@@ -147,7 +148,8 @@ void GameScene::addDown() {
     rowCount += 1;
     for (int c = 0; c < 4; ++c) {
         const Vec2 position = positionOfViduvSprite(rowCount - 1, c);
-        ViduvSprite* tile = ViduvSprite::create(rowsOnBoard - 1, c, c == t ? 6 : 0);
+        ViduvSprite* tile =
+            ViduvSprite::create(rowsOnBoard - 1, c, c == t ? ViduvSprite::kMouse : ViduvSprite::kCatAway);
         if (!tile) continue;
         tile->setPosition(position);
         if (c == t) {

@@ -30,11 +30,12 @@ void GameScene::onCommand(unsigned command, unsigned value, unsigned state) {
             const long entry = bricks.getIndex(tile);
             const int color = tile->getColor();
             if (mode != kModeClassic) {
-                if (color == 5) playSpeedStart(tile, entry);
+                if (color == ViduvSprite::kStartTile) playSpeedStart(tile, entry);
                 else playSpeedCorrect(tile, entry);
                 return;
             }
-            if (((color == 6 && started) || (color == 5 && !started)) && gameState != kOver)
+            if (((color == ViduvSprite::kMouse && started) || (color == ViduvSprite::kStartTile && !started)) &&
+                gameState != kOver)
                 playClassicCorrect(tile, entry);
             checkClassicCompleted();
             return;

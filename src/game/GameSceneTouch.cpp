@@ -8,6 +8,7 @@
 #include "engine/event/Touch.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/GameHost.h"
@@ -49,15 +50,15 @@ void GameScene::recolourRow(long entry, bool correct, bool skipEntry) {
         if (k >= static_cast<long>(bricks.size())) break;
         if (skipEntry && k == entry) continue;
         ViduvSprite* tile = bricks[static_cast<std::size_t>(k)];
-        const bool decoy = tile->getColor() <= 2;
-        tile->setColor(correct ? (decoy ? 3 : 7) : (decoy ? 4 : 8));
+        const bool decoy = ViduvSprite::isDecoy(tile->getColor());
+        if (correct) tile->setColor(decoy ? ViduvSprite::kCatPlayed : ViduvSprite::kMousePlayed);
+        else tile->setColor(decoy ? ViduvSprite::kCatLost : ViduvSprite::kMouseLost);
     }
 }
 
 ViduvSprite* GameScene::lowestTarget() const {
     for (std::size_t i = 0; i < 4 && i < bricks.size(); ++i) {
-        const int color = bricks[i]->getColor();
-        if (color == 5 || color == 6) return bricks[i];
+        if (ViduvSprite::isTarget(bricks[i]->getColor())) return bricks[i];
     }
     return nullptr;
 }
@@ -65,7 +66,7 @@ ViduvSprite* GameScene::lowestTarget() const {
 void GameScene::lightNextKey() {
     bool target = false;
     for (std::size_t i = 0; i < 4 && i < bricks.size(); ++i)
-        if (bricks[i]->getColor() == 6) target = true;
+        if (bricks[i]->getColor() == ViduvSprite::kMouse) target = true;
     // A short song's set-up rows can hold targets past its last note.
     if (!target || playIndex < 0 || static_cast<std::size_t>(playIndex) >= notes.size()) return;
     lightOnKey(moveIntoRange(notes[static_cast<std::size_t>(playIndex)]), true);
@@ -120,7 +121,10 @@ bool GameScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (notes.empty()) return true;
     const Vec2 location = touch->getLocation();
     const Vec2 point = viduvLayer->convertToNodeSpace(location);
-    const bool inBand = location.y >= boxBaseY && location.y <= boxBaseY + static_cast<float>(rowsOnBoard) * kRowHeight;
+    // The band from the bottom of the box to the top of its five rows is
+    // measured in the board window, which the stage scales with the screen.
+    const float bandY = boardWindow->convertToNodeSpace(location).y;
+    const bool inBand = bandY >= boxBaseY && bandY <= boxBaseY + static_cast<float>(rowsOnBoard) * kRowHeight;
 
     long hit = -1;
     if (inBand) {
@@ -136,17 +140,18 @@ bool GameScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     ViduvSprite* tile = bricks[static_cast<std::size_t>(hit)];
     const int color = tile->getColor();
     if (hit < 4) {
-        if (color <= 2 && started && gameState != kOver) {
+        if (ViduvSprite::isDecoy(color) && started && gameState != kOver) {
             addLightMark(tile, false);
-            tile->setColor(4);
+            tile->setColor(ViduvSprite::kCatLost);
             recolourRow(hit, false, true);
             loseAfterWrongTouch(tile);
-        } else if (((color == 6 && started) || (color == 5 && !started)) && gameState != kOver) {
+        } else if (((color == ViduvSprite::kMouse && started) || (color == ViduvSprite::kStartTile && !started)) &&
+                   gameState != kOver) {
             playClassicCorrect(tile, hit);
         }
     } else if (started && lowestTarget()) {
-        addLightMark(tile, color >= 5);
-        tile->setColor(color < 5 ? 4 : 8);
+        addLightMark(tile, !ViduvSprite::isCat(color));
+        tile->setColor(ViduvSprite::isCat(color) ? ViduvSprite::kCatLost : ViduvSprite::kMouseLost);
         recolourRow(0, false, false);
         loseAfterWrongTouch(tile);
     }
@@ -156,7 +161,7 @@ bool GameScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void GameScene::playClassicCorrect(ViduvSprite* tile, long entry) {
     addLightMark(tile, true);
-    tile->setColor(7);
+    tile->setColor(ViduvSprite::kMousePlayed);
     recolourRow(entry, true, true);
     started = true;
     writeLightPress(false);
@@ -204,17 +209,17 @@ bool GameScene::onTouchBeganStreet(engine::Touch* touch, engine::Event*) {
     ViduvSprite* tile = bricks[static_cast<std::size_t>(hit)];
     const int color = tile->getColor();
     if (startTileY == kStartTileUnset) {
-        if (color == 5 && gameState != kOver) playSpeedStart(tile, hit);
+        if (color == ViduvSprite::kStartTile && gameState != kOver) playSpeedStart(tile, hit);
         return true;
     }
-    if (color <= 2 && gameState != kOver) loseSpeedByTouch(tile, hit);
-    else if ((color == 5 || color == 6) && gameState != kOver) playSpeedCorrect(tile, hit);
+    if (ViduvSprite::isDecoy(color) && gameState != kOver) loseSpeedByTouch(tile, hit);
+    else if (ViduvSprite::isTarget(color) && gameState != kOver) playSpeedCorrect(tile, hit);
     return true;
 }
 
 void GameScene::playSpeedStart(ViduvSprite* tile, long entry) {
     addLightMark(tile, true);
-    tile->setColor(7);
+    tile->setColor(ViduvSprite::kMousePlayed);
     recolourRow(entry, true, true);
     retireLowestRow(fadeBase + 3.f);
     showStarParticleEffect(kStarKind, tile->getPosition());
@@ -235,7 +240,7 @@ void GameScene::playSpeedStart(ViduvSprite* tile, long entry) {
 
 void GameScene::playSpeedCorrect(ViduvSprite* tile, long entry) {
     addLightMark(tile, true);
-    tile->setColor(7);
+    tile->setColor(ViduvSprite::kMousePlayed);
     recolourRow(entry, true, true);
     showStarParticleEffect(kStarKind, tile->getPosition());
     score += 100;
@@ -252,15 +257,18 @@ void GameScene::playSpeedCorrect(ViduvSprite* tile, long entry) {
 }
 
 void GameScene::loseSpeedByTouch(ViduvSprite* tile, long entry) {
+    // Locked as after a wrong key, so that no key in the 0.2 s before the
+    // result plays the loss a second time.
+    touchLocked = true;
     unscheduleUpdate();
     addLightMark(tile, false);
-    tile->setColor(4);
+    tile->setColor(ViduvSprite::kCatLost);
     // The row's target, found before the row turns to its loss colours.
     engine::Node* target = nullptr;
     const long first = entry - entry % 4;
     for (long k = first; k < first + 4 && k < static_cast<long>(bricks.size()); ++k) {
-        const int color = bricks[static_cast<std::size_t>(k)]->getColor();
-        if (color == 5 || color == 6) target = bricks[static_cast<std::size_t>(k)];
+        if (ViduvSprite::isTarget(bricks[static_cast<std::size_t>(k)]->getColor()))
+            target = bricks[static_cast<std::size_t>(k)];
     }
     recolourRow(entry, false, true);
     writeLightPress(false);

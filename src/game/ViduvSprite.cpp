@@ -41,5 +41,5 @@ void ViduvSprite::setColor(int color) {
     color_ = color;
     if (color < 0 || color >= kColorCount) return;
     setTexture(kPictures[color]);
-    if (color == 7) setFlippedX((engine::Random::getInstance()->next() & 1) != 0);
+    if (color == kMousePlayed) setFlippedX((engine::Random::getInstance()->next() & 1) != 0);
 }

@@ -16,6 +16,22 @@ public:
     static constexpr float kCellWidth = 134.f;
     static constexpr float kCellHeight = 130.f;
 
+    // The color codes.
+    static constexpr int kCatAway = 0;      // decoy, not next to the target
+    static constexpr int kCatRight = 1;     // decoy one column right of the target
+    static constexpr int kCatLeft = 2;      // decoy one column left of the target
+    static constexpr int kCatPlayed = 3;    // a cat of a row played correctly; the placeholders
+    static constexpr int kCatLost = 4;      // a cat of the row that lost the game
+    static constexpr int kStartTile = 5;    // the first target of a game
+    static constexpr int kMouse = 6;        // a target
+    static constexpr int kMousePlayed = 7;  // a target played correctly
+    static constexpr int kMouseLost = 8;    // the target of the row that lost the game
+    // Decoys (0 to 2) are the tiles a wrong touch hits; targets are 5 and 6.
+    static constexpr bool isDecoy(int color) { return color <= kCatLeft; }
+    static constexpr bool isTarget(int color) { return color == kStartTile || color == kMouse; }
+    // Cats (0 to 4) take the cat's light mark and loss colour, the others the mouse's.
+    static constexpr bool isCat(int color) { return color < kStartTile; }
+
     // Autoreleased, or null for a color outside 0 to 8. A tile whose picture
     // cannot be loaded is blank (no texture) and still fills a cell, so that
     // a broken package leaves the board playable.

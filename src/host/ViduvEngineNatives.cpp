@@ -1,6 +1,7 @@
 // Our stand-in for the engine's Android glue: the static natives of
 // com.cindraval.viduv.ViduvEngine, through which a Java host starts the
-// system, steps its frames and hands it touches and keys. All on the thread
+// system, steps its frames, pauses and resumes it with its activity and
+// hands it touches and keys. All on the thread
 // that called nativeInit (the engine's main thread).
 
 #include <jni.h>
@@ -69,8 +70,26 @@ JNIEXPORT void JNICALL Java_com_cindraval_viduv_ViduvEngine_nativeInit(JNIEnv* e
     if (app != nullptr) app->applicationDidFinishLaunching();
 }
 
-JNIEXPORT void JNICALL Java_com_cindraval_viduv_ViduvEngine_nativeStep(JNIEnv*, jclass, jdouble dt) {
-    if (gLaunched) engine::Director::getInstance()->mainLoop(dt);
+// One frame. True while the director runs (a paused one included), false
+// before the launch and once the director has ended (the home scene's back
+// key), so that the host can finish its activity.
+JNIEXPORT jboolean JNICALL Java_com_cindraval_viduv_ViduvEngine_nativeStep(JNIEnv*, jclass, jdouble dt) {
+    if (!gLaunched) return JNI_FALSE;
+    engine::Director* director = engine::Director::getInstance();
+    director->mainLoop(dt);
+    return director->isEnded() ? JNI_FALSE : JNI_TRUE;
+}
+
+// The activity's pause and resume: the application's background and
+// foreground callbacks (nothing before the launch).
+JNIEXPORT void JNICALL Java_com_cindraval_viduv_ViduvEngine_nativePause(JNIEnv*, jclass) {
+    engine::Application* app = gLaunched ? engine::Application::getInstance() : nullptr;
+    if (app != nullptr) app->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_cindraval_viduv_ViduvEngine_nativeResume(JNIEnv*, jclass) {
+    engine::Application* app = gLaunched ? engine::Application::getInstance() : nullptr;
+    if (app != nullptr) app->applicationWillEnterForeground();
 }
 
 // phase: 0 began, 1 moved, 2 ended, 3 cancelled; window pixels, origin top-left.

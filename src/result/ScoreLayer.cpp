@@ -33,6 +33,7 @@ constexpr int kModeSpeed = 2;
 const engine::Color3B kTextColor(208, 84, 55);
 constexpr int kPanelZ = 10;
 constexpr int kGlowZ = 9;
+constexpr const char* kObserveButtonsKey = "observePianoButtons";
 
 std::string format(const char* pattern, int a, int b) {
     char text[64];
@@ -80,14 +81,22 @@ bool ScoreLayer::initWith(int mode, const std::string& songName, int score, bool
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
+    // The piano's buttons are heard from the next frame on: the key press
+    // that ended the game is posted as a button after this layer was built
+    // in answer to it, and must not replay at once.
+    scheduleOnce([this](float) { observePianoButtons(); }, 0.f, kObserveButtonsKey);
     engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
-    center->addObserver(this, &ScoreLayer::onHomeButton, BlePiano::kModeNotification, nullptr);
-    center->addObserver(this, &ScoreLayer::onRestartButton, BlePiano::kBlackDownNotification, nullptr);
     center->addObserver(this, &ScoreLayer::bleConnect, BlePiano::kConnectNotification, nullptr);
     center->addObserver(this, &ScoreLayer::bleDisconnect, BlePiano::kDisconnectNotification, nullptr);
 
     addScoreLayer();
     return true;
+}
+
+void ScoreLayer::observePianoButtons() {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->addObserver(this, &ScoreLayer::onHomeButton, BlePiano::kModeNotification, nullptr);
+    center->addObserver(this, &ScoreLayer::onRestartButton, BlePiano::kBlackDownNotification, nullptr);
 }
 
 std::string ScoreLayer::recordKey(const std::string& songName, int mode) {
@@ -247,15 +256,20 @@ void ScoreLayer::setToggles(unsigned index) {
     if (homeToggle_ != nullptr) homeToggle_->setSelectedIndex(index);
 }
 
+void ScoreLayer::stopListening() {
+    unschedule(kObserveButtonsKey);
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
 void ScoreLayer::onRestartButton(engine::Ref*) {
     if (delegate_ == nullptr) return;
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    stopListening();
     delegate_->onRestartButton();
 }
 
 void ScoreLayer::onHomeButton(engine::Ref*) {
     if (delegate_ == nullptr) return;
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    stopListening();
     delegate_->onHomeButton();
 }
 

@@ -3,8 +3,10 @@
 // best record of the song in that mode, keeps a better record in the settings
 // store (key "<song name>_<mode>", an int; 0 = none), celebrates a new record,
 // marks a lost game, and offers replay and home. Touches never get past it.
-// The piano's black keys act as replay and its mode button as home; the
-// buttons show their piano pictures while a piano is connected.
+// The piano's black keys act as replay and its mode button as home, from the
+// frame after the layer was built (so the key press that ended the game is
+// not taken as a button); the buttons show their piano pictures while a
+// piano is connected.
 //
 // mode: 0 classic (score = whole seconds, the shorter the better), 2 speed
 // (score = points, the more the better). A lost game (completed false) never
@@ -70,6 +72,10 @@ private:
     void addRecordDecoration();
     void addLostGamePictures();
     void setToggles(unsigned index);
+    // "bleMode" and "bleBlackDown" (scheduled for the next frame by initWith).
+    void observePianoButtons();
+    // After a choice: no more notifications, none waiting for the next frame.
+    void stopListening();
 
     // The Part's fields.
     std::string songName_;

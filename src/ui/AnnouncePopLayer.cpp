@@ -1,5 +1,6 @@
 #include "ui/AnnouncePopLayer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -33,6 +34,9 @@ constexpr const char* kPlaceholder = "pic_tongzhi_moren.png";
 constexpr float kCornerInset = 33.f;  // title and close button, from the panel's top (and right) edge
 constexpr float kBannerTop = 60.f;    // banners hang this far below the panel's top
 constexpr float kDotsY = 118.f;
+constexpr int kBannerClipZ = 60;
+// Over the banners' clip: a banner taller than 270 points reaches below the dots.
+constexpr int kDotsZ = kBannerClipZ + 1;
 constexpr float kActionY = 60.f;
 constexpr int kActionTag = -1;
 
@@ -150,25 +154,23 @@ void AnnouncePopLayer::addElements() {
     pagesLayer_ = engine::Layer::create();
     pagesLayer_->setPosition(0, 0);
     bannerClip_->addChild(pagesLayer_);
-    panel_->addChild(bannerClip_, 60);
+    panel_->addChild(bannerClip_, kBannerClipZ);
     pageWidth_ = W;
 
     // 2. One dot and one banner per notice.
     const int n = static_cast<int>(notices_.size());
-    const float panelCentreY = panel_->getPositionY();
     for (int i = 0; i < n; ++i) {
         NoticeData* notice = notices_[static_cast<std::size_t>(i)];
         if (engine::Sprite* dot = engine::Sprite::create("pic_tongzhi_dian2.png")) {
             dotWidth_ = dot->getContentSize().width;
             dot->setPosition(0.5f * W + static_cast<float>(2 * i - n + 1) * dotWidth_, kDotsY);
-            panel_->addChild(dot);
+            panel_->addChild(dot, kDotsZ);
         }
 
         const std::string address = bannerAddress(notice->getBanner());
         CCSpriteWeb* normal = CCSpriteWeb::spriteWithFile(kPlaceholder);
         CCSpriteWeb* pressed = CCSpriteWeb::spriteWithFile(kPlaceholder);
         if (normal == nullptr || pressed == nullptr) continue;
-        dragBandHeight_ = normal->getContentSize().height;
         const bool sized = aspectRatio_ > 0;
         const Size shown(W, static_cast<float>(W / aspectRatio_));
         for (CCSpriteWeb* banner : {normal, pressed}) {
@@ -181,8 +183,8 @@ void AnnouncePopLayer::addElements() {
         item->setPosition((static_cast<float>(i) + 0.5f) * W, H - kBannerTop);
         item->setAnchorPoint(Vec2(0.5f, 1.f));
         item->setTag(i);
-        dragBandBottom_ = panelCentreY - ((H - kBannerTop) - dragBandHeight_);
         if (sized) item->setContentSize(shown);
+        setDragBand(item->getBoundingBox());
 
         CGMenu* bannerMenu = CGMenu::createWithArray(engine::Vector<engine::MenuItem*>{item});
         bannerMenu->setVisibleRect(panel_->getBoundingBox());
@@ -195,7 +197,7 @@ void AnnouncePopLayer::addElements() {
     if (currentDot_ != nullptr) {
         if (dotWidth_ == 0.f) dotWidth_ = currentDot_->getContentSize().width;
         currentDot_->setPosition(0.5f * W + static_cast<float>(1 - n) * dotWidth_, kDotsY);
-        panel_->addChild(currentDot_);
+        panel_->addChild(currentDot_, kDotsZ);
     }
 
     // 4. The action button, shown for a notice with a button text.
@@ -221,6 +223,16 @@ void AnnouncePopLayer::addElements() {
         actionButton_->addChild(actionLabel_);
     }
     if (n > 0) showActionFor(0);
+}
+
+void AnnouncePopLayer::setDragBand(const Rect& bannerInPanel) {
+    // Where the banner shows: its box in the panel, cut to the panel (the
+    // clip), in the board's coordinates.
+    const Rect panelBox = panel_->getBoundingBox();
+    const float bottom = panelBox.getMinY() + std::max(bannerInPanel.getMinY(), 0.f);
+    const float top = panelBox.getMinY() + std::min(bannerInPanel.getMaxY(), H);
+    dragBandBottom_ = bottom;
+    dragBandHeight_ = std::max(top - bottom, 0.f);
 }
 
 void AnnouncePopLayer::showActionFor(int page) {

@@ -63,6 +63,8 @@ public:
     engine::Sprite* getCurrentDot() const { return currentDot_; }
     engine::MenuItem* getActionButton() const { return actionButton_; }
     engine::Label* getActionLabel() const { return actionLabel_; }
+    // The band where a drag turns the pages: the banner as drawn (inside
+    // the panel), in the board's coordinates.
     float getDragBandHeight() const { return dragBandHeight_; }
     float getDragBandBottom() const { return dragBandBottom_; }
     engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener_; }
@@ -72,6 +74,8 @@ protected:
 
 private:
     void showActionFor(int page);
+    // The drag band from a banner's box in the panel's coordinates.
+    void setDragBand(const engine::Rect& bannerInPanel);
 
     engine::Size visibleSize_;
     engine::Vec2 visibleOrigin_;

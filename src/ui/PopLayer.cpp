@@ -45,7 +45,7 @@ bool PopLayer::initWithBackground(const char* backgroundImage) {
         board_->setPreferredSize(kBoardSize);
         const float windowHeight = director->getWinSize().height;
         if (windowHeight > 0) board_->setScale(visibleSize_.height / windowHeight);
-        board_->setPosition(visibleSize_.width / 2, origin.y + visibleSize_.height / 2);
+        board_->setPosition(origin.x + visibleSize_.width / 2, origin.y + visibleSize_.height / 2);
         addChild(board_);
     }
     return true;

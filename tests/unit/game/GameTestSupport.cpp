@@ -91,6 +91,15 @@ void GameTest::setScreen(float width, float height, int dpi) {
     engine::Director::getInstance()->setOpenGLView(view);
 }
 
+void GameTest::setDeviceScreen(float frameWidth, float frameHeight) {
+    const float sx = frameWidth / 768.f;
+    const float sy = frameHeight / 1024.f;
+    const float scale = sx > sy ? sx / sy : sy / sx;
+    engine::GLView* view = engine::GLView::createWithFrameSize("game-test", engine::Size(frameWidth, frameHeight));
+    view->setDesignResolutionSize(768.f * scale, 1024.f * scale, engine::ResolutionPolicy::NO_BORDER);
+    engine::Director::getInstance()->setOpenGLView(view);
+}
+
 GameScene* GameTest::startGame(int mode, int song, bool inReview) {
     engine::Scene* scene = GameScene::createScene(mode, song, inReview);
     if (!scene) return nullptr;

@@ -48,6 +48,10 @@ protected:
 
     // Sets the screen (frame = design size, no-border policy) before a game starts.
     void setScreen(float width, float height, int dpi = 160);
+    // The screen the application sets up on a device of this frame size: the
+    // 768 x 1024 design grown along the frame's longer side (no-border), so a
+    // 1080 x 1920 phone shows 768 x 1365.33 from the visible origin (128, 0).
+    void setDeviceScreen(float frameWidth, float frameHeight);
 
     // Builds a game scene, runs it and enters it (one frame of 0 s).
     GameScene* startGame(int mode, int song, bool inReview = false);

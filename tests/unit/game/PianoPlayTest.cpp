@@ -64,6 +64,28 @@ TEST_F(PianoPlayTest, TwinKeysPlayReleasesNeverDoAndAWholeSongCompletes) {
     EXPECT_TRUE(game->isCompleted());
 }
 
+// The black key that plays a song's last note builds the result layer and is
+// then posted as "bleBlackDown": that press is not the replay button. A black
+// key on a later frame is.
+TEST_F(PianoPlayTest, TheBlackKeyThatFinishesASongIsNotAlsoReplay) {
+    writeFixtureSong(0, {{60}, {61}});
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    pianoKey(litKeyCommand());
+    frames(6);
+    ASSERT_EQ(litKeyCommand(), 2u) << "C sharp, a black key";
+    pianoKey(litKeyCommand());
+    frames(2);
+    ASSERT_EQ(this->game(), game) << "the game was replayed";
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_TRUE(game->isCompleted());
+
+    pianoKey(2);
+    frames(1);
+    ASSERT_NE(this->game(), nullptr);
+    EXPECT_NE(this->game(), game) << "a black key later is replay";
+    EXPECT_EQ(this->game()->getGameState(), GameScene::kReady);
+}
+
 TEST_F(PianoPlayTest, AWrongKeyLosesOnlyTheLowestRowAndShowsNoMark) {
     GameScene* game = startGame(GameScene::kModeClassic, 0);
     // Before the start tile a wrong key is ignored, even once playing.
@@ -104,6 +126,25 @@ TEST_F(PianoPlayTest, InSpeedModeAWrongKeyLosesEvenBeforeTheStartTile) {
     frames(13);
     ASSERT_NE(game->getScoreLayer(), nullptr);
     EXPECT_EQ(game->getScoreLayer()->getBest(), 0);
+}
+
+// A touch loss locks the piano as a key loss does: a wrong key in the 0.2 s
+// before the result plays no second loss.
+TEST_F(PianoPlayTest, AfterASpeedLossByTouchNoKeyPlaysTheLossAgain) {
+    GameScene* game = startGame(GameScene::kModeSpeed, 0);
+    tapTile(lowestTarget());
+    frames(2);
+    tapTile(lowestDecoy());
+    EXPECT_TRUE(game->isTouchLocked());
+    pianoKey(wrongKey());
+    pianoKey(litKeyCommand());
+    frames(6);
+    pianoKey(wrongKey());
+    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3", "error.mp3"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"vibrate 200"}));
+    frames(13);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_EQ(game->getScoreLayer()->getBest(), 100);
 }
 
 TEST_F(PianoPlayTest, SpeedModeByPiano) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "result/ScoreLayer.h"
 #include "engine/platform/SettingsStore.h"
@@ -27,6 +28,19 @@ protected:
         ViduvSprite* target = lowestTarget();
         ASSERT_NE(target, nullptr);
         tapTile(target);
+    }
+    // Starts a speed game, plays the start tile and lets the next row slip
+    // out, until the result shows: the scroll needs about 3.5 s to push that
+    // row below the line at 62. Returns the row's first tile.
+    const ViduvSprite* missTheRowAfterTheStart() {
+        startGame(GameScene::kModeSpeed, 0);
+        playNext();
+        const ViduvSprite* lowest = game()->getBricks()[0];
+        int count = 0;
+        for (; game()->getScoreLayer() == nullptr && count < 60 * 10; ++count) frames(1);
+        EXPECT_GT(count, 60 * 3);
+        EXPECT_LT(count, 60 * 5);
+        return lowest;
     }
     // The log lines that are one number alone ("%f").
     std::vector<double> loggedHeights() const {
@@ -117,17 +131,8 @@ TEST_F(SpeedModeTest, ARetiredRowMovesWithTheBoardUntilTheWindowNoLongerShowsIt)
 }
 
 TEST_F(SpeedModeTest, ARowPassingTheBottomLineLoses) {
-    GameScene* game = startGame(GameScene::kModeSpeed, 0);
-    playNext();
-    const ViduvSprite* lowest = game->getBricks()[0];
-    int framesPlayed = 0;
-    while (game->getScoreLayer() == nullptr && framesPlayed < 60 * 10) {
-        frames(1);
-        ++framesPlayed;
-    }
-    // The scroll needs about 3.5 s to push row 1 below the line at 62.
-    EXPECT_GT(framesPlayed, 60 * 3);
-    EXPECT_LT(framesPlayed, 60 * 5);
+    const ViduvSprite* lowest = missTheRowAfterTheStart();
+    GameScene* game = this->game();
     for (std::size_t i = 0; i < 4; ++i) {
         const int color = game->getBricks()[i]->getColor();
         EXPECT_TRUE(color == 4 || color == 8) << color;
@@ -143,6 +148,26 @@ TEST_F(SpeedModeTest, ARowPassingTheBottomLineLoses) {
     ASSERT_GE(heights.size(), 2u);
     EXPECT_LT(heights.back(), 62.0);
     for (std::size_t i = 0; i + 1 < heights.size(); ++i) EXPECT_GE(heights[i], 62.0) << "frame " << i;
+}
+
+// The line is a height in the board window: a screen whose visible origin is
+// raised (a landscape frame) loses the row as soon as a portrait one does.
+TEST_F(SpeedModeTest, ARowPassesTheBottomLineAtTheSameMomentOnEveryScreen) {
+    struct Screen {
+        const char* what;
+        float width, height;
+    };
+    for (const Screen& screen : {Screen{"768 x 1024", 768, 1024}, Screen{"1080 x 1920", 1080, 1920},
+                                 Screen{"2048 x 1536", 2048, 1536}}) {
+        SCOPED_TRACE(screen.what);
+        engine::Director::getInstance()->reset();
+        setDeviceScreen(screen.width, screen.height);
+        const ViduvSprite* lowest = missTheRowAfterTheStart();
+        // Lost just under the line at 62 in the board window, then lifted back by a row.
+        const float y = game()->getBoardWindow()->convertToNodeSpace(worldOf(lowest)).y;
+        EXPECT_LT(y, 62.f + 130.f);
+        EXPECT_GT(y, 62.f + 130.f - 10.f);
+    }
 }
 
 TEST_F(SpeedModeTest, OnlyTheLowestRowIsTestedAndAWrongTileStopsEverything) {

@@ -5,6 +5,7 @@
 
 #include "GameTestSupport.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Scene.h"
 #include "piano/BlePianoConnector.h"
@@ -99,6 +100,20 @@ TEST_F(TouchPlayTest, RetiredRowsLeaveTheBoardAndTheTreeStaysTheSameSize) {
     for (ViduvSprite* tile : firstRow) tile->release();
 }
 
+// 0 stands for "no record": a song played in under a second takes 1.
+TEST_F(TouchPlayTest, AClassicGameShorterThanASecondStoresOneSecond) {
+    writeFixtureSong(0, {{60}, {62}});
+    GameScene* game = startGame(GameScene::kModeClassic, 0);
+    playNext();
+    playNext();
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    EXPECT_TRUE(game->isCompleted());
+    EXPECT_LT(game->getElapsed(), 1.0);
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt("001_little_star.mid_0"), 1);
+    EXPECT_TRUE(game->getScoreLayer()->isNewRecord());
+    EXPECT_EQ(game->getScoreLayer()->getScoreLabel()->getString(), "0/01");
+}
+
 TEST_F(TouchPlayTest, TheStatusShowsMinutesAndSeconds) {
     GameScene* game = startGame(GameScene::kModeClassic, 0);
     playNext(0);
@@ -170,34 +185,64 @@ TEST_F(TouchPlayTest, HalfATileAboveTheLowestTargetStillPlaysIt) {
     EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3"}));
 }
 
-TEST_F(TouchPlayTest, TouchesOutsideTheBandFromOneNineteenToSevenSixtyNineHitNothing) {
-    GameScene* game = startGame(GameScene::kModeClassic, 0);
-    playNext();
-    // A tile reaching above 769 in the world: touched there, nothing happens.
-    ViduvSprite* high = game->getBricks()[19];
-    const Vec2 world = worldOf(high);
-    ASSERT_GT(world.y, 769.f);
-    tapWorld(world);
-    frames(5);
-    EXPECT_EQ(played().size(), 1u);
-    EXPECT_FALSE(game->isTouchLocked());
-    EXPECT_EQ(game->getPlayIndex(), 1);
+// The screens of a tablet, a phone, a landscape tablet and a narrow window:
+// the board is scaled with the stage, so the hit band has to scale with it.
+struct Screen {
+    const char* what;
+    float width, height;
+    bool device;  // the application's screen model; else the design is the frame
+};
+const Screen kScreens[] = {
+    {"768 x 1024", 768, 1024, true},
+    {"1080 x 1920", 1080, 1920, true},
+    {"2048 x 1536", 2048, 1536, true},
+    {"600 x 1024", 600, 1024, false},
+};
 
-    // On a narrow screen the start tile reaches below 119: touched there, nothing
-    // happens; touched just above, it plays.
-    engine::Director::getInstance()->reset();
-    setScreen(600, 1024);
-    game = startGame(GameScene::kModeClassic, 0);
-    ViduvSprite* start = lowestTarget();
-    const engine::Rect box = start->getBoundingBox();
-    const Vec2 low = game->getViduvLayer()->convertToWorldSpace(Vec2(box.getMidX(), box.getMinY() + 1.f));
-    ASSERT_LT(low.y, 118.f);
-    tapWorld(low);
-    EXPECT_EQ(start->getColor(), 5);
-    EXPECT_TRUE(played().empty());
-    tapWorld(Vec2(low.x, 120.f));
-    EXPECT_EQ(start->getColor(), 7);
-    EXPECT_EQ(played(), (std::vector<std::string>{"piano_60.mp3"}));
+TEST_F(TouchPlayTest, EveryUpperTileLosesAfterTheStartOnEveryScreen) {
+    for (const Screen& screen : kScreens) {
+        for (std::size_t row = 1; row <= 4; ++row) {
+            SCOPED_TRACE(std::string(screen.what) + ", row " + std::to_string(row) + " above the lowest");
+            engine::Director::getInstance()->reset();
+            if (screen.device) setDeviceScreen(screen.width, screen.height);
+            else setScreen(screen.width, screen.height);
+            GameScene* game = startGame(GameScene::kModeClassic, 0);
+            playNext();
+            ViduvSprite* upper = nullptr;
+            for (std::size_t i = 4 * row; i < 4 * row + 4; ++i)
+                if (game->getBricks()[i]->getColor() == 6) upper = game->getBricks()[i];
+            ASSERT_NE(upper, nullptr);
+            // A little above its centre, clear of the enlarged box of the tile below.
+            tapWorld(game->getViduvLayer()->convertToWorldSpace(upper->getPosition() + Vec2(0, 20)));
+            EXPECT_EQ(upper->getColor(), 8);
+            EXPECT_EQ(played().back(), "error.mp3");
+            EXPECT_TRUE(game->isTouchLocked());
+        }
+    }
+}
+
+// The band runs from 119 to 769 in the board window, whatever the scale: the
+// top row's upper edge (769 to 773) hits nothing, just below it loses.
+TEST_F(TouchPlayTest, TouchesAboveSevenSixtyNineInTheBoardWindowHitNothing) {
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        engine::Director::getInstance()->reset();
+        if (screen.device) setDeviceScreen(screen.width, screen.height);
+        else setScreen(screen.width, screen.height);
+        GameScene* game = startGame(GameScene::kModeClassic, 0);
+        playNext();
+        ViduvSprite* top = game->getBricks()[19];
+        const engine::Node* window = game->getBoardWindow();
+        const Vec2 inWindow = window->convertToNodeSpace(worldOf(top));
+        ASSERT_GT(inWindow.y + 65.f, 771.f) << "the top row reaches above the band";
+        tapWorld(window->convertToWorldSpace(Vec2(inWindow.x, 771.f)));
+        frames(5);
+        EXPECT_EQ(played().size(), 1u);
+        EXPECT_FALSE(game->isTouchLocked());
+        tapWorld(window->convertToWorldSpace(Vec2(inWindow.x, 767.f)));
+        EXPECT_EQ(played().back(), "error.mp3");
+        EXPECT_TRUE(game->isTouchLocked());
+    }
 }
 
 TEST_F(TouchPlayTest, ReplayKeepsModeSongAndReviewFlagAndTheNewGameKeepsThePiano) {

@@ -17,6 +17,8 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -38,9 +40,28 @@ using testsupport::HttpReply;
 constexpr float W = AnnouncePopLayer::kPanelWidth;
 constexpr float kDot = 16.f;  // width of the dot pictures
 // The board on the 768 x 1024 screen: the panel's bottom-left corner in the
-// world, and a height inside the drag band (374 to 624).
+// world, and a height inside the drag band (the 250-point banner, 426 to 676).
 const Vec2 kPanelCorner(84, 288);
 constexpr float kBandY = 500.f;
+
+// Records which texture each quad of a frame showed and whether it was clipped.
+class DrawOrder : public engine::NullRenderer {
+public:
+    struct Quad {
+        const engine::Texture2D* texture;
+        unsigned stencilDepth;
+    };
+    std::vector<Quad> quads;
+    void beginFrame(const engine::Rect& viewport, const Size& design, const engine::Rect& area) override {
+        quads.clear();
+        NullRenderer::beginFrame(viewport, design, area);
+    }
+    void drawQuad(const engine::Texture2D* texture, const engine::V2F_C4B_T2F_Quad& quad,
+                  const engine::AffineTransform& toWorld, const engine::BlendFunc& blend) override {
+        quads.push_back({texture, getStencilDepth()});
+        NullRenderer::drawQuad(texture, quad, toWorld, blend);
+    }
+};
 
 class AnnouncePopLayerTest : public webpicstest::PictureFixture {
 protected:
@@ -165,7 +186,8 @@ TEST_F(AnnouncePopLayerTest, TheBoardIsLaidOutAroundAPanelInTheMiddleOfTheScreen
         EXPECT_TRUE(picture->isResize());
     }
     EXPECT_FLOAT_EQ(board->getDragBandHeight(), 250.f);
-    EXPECT_FLOAT_EQ(board->getDragBandBottom(), 512.f - 448.f + 60.f + 250.f);
+    // The band is the banner as drawn: from the panel's top less 60, 250 down.
+    EXPECT_FLOAT_EQ(board->getDragBandBottom(), 512.f + 224.f - 60.f - 250.f);
 
     EXPECT_EQ(board->getActionButton()->getTag(), -1);
     EXPECT_EQ(board->getActionButton()->getPosition(), Vec2(300, 60));
@@ -248,6 +270,62 @@ TEST_F(AnnouncePopLayerTest, OnlyTouchesInTheDragBandMoveThePagesButEveryRelease
     EXPECT_EQ(board->getCurrentPage(), 1);
     EXPECT_FLOAT_EQ(board->getPagesLayer()->getPositionX(), -W);
     EXPECT_EQ(board->getActionLabel()->getString(), "b");
+}
+
+// The band covers the banner as it is drawn: its show size when a ratio is
+// given, the placeholder's size without, and never more than the panel shows.
+TEST_F(AnnouncePopLayerTest, TheDragBandIsTheBannerAsDrawn) {
+    struct Case {
+        double ratio;
+        float bottom, top;  // world heights of the drawn banner
+    };
+    const float top = 512.f + 224.f - 60.f;
+    for (const Case& c : {Case{2.4, top - 250.f, top}, Case{2.0, top - 300.f, top}, Case{0.0, top - 250.f, top},
+                          Case{1.0, 288.f, top}}) {
+        SCOPED_TRACE(c.ratio);
+        AnnouncePopLayer* board = show({"a", "b"}, c.ratio);
+        const engine::Rect drawn = banner(board, 0)->getBoundingBox();
+        EXPECT_FLOAT_EQ(kPanelCorner.y + drawn.getMaxY(), c.top);
+        EXPECT_FLOAT_EQ(board->getDragBandBottom(), c.bottom);
+        EXPECT_FLOAT_EQ(board->getDragBandBottom() + board->getDragBandHeight(), c.top);
+        for (float y : {c.top - 5.f, c.bottom + 5.f}) {
+            drag(-0.6f * W, y);
+            EXPECT_EQ(board->getCurrentPage(), 1) << "a drag across the banner at " << y;
+            drag(0.6f * W, y);
+            EXPECT_EQ(board->getCurrentPage(), 0) << y;
+        }
+        for (float y : {c.top + 5.f, c.bottom - 5.f}) {
+            drag(-0.6f * W, y);
+            EXPECT_EQ(board->getCurrentPage(), 0) << "a drag beside the banner at " << y;
+        }
+        board->removeFromParent();
+    }
+}
+
+// A 2:1 banner reaches below the dots (300 points down from 388, to 88): the
+// dots are drawn after it and outside its clip.
+TEST_F(AnnouncePopLayerTest, ThePageDotsAreDrawnOverATallBanner) {
+    DrawOrder renderer;
+    director->setRenderer(&renderer);
+    show({"a", "b", "c"}, 2.0);
+    director->mainLoop(0.0);
+    director->setRenderer(nullptr);
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    const engine::Texture2D* banner = textures->addImage("pic_tongzhi_moren.png");
+    const engine::Texture2D* dot = textures->addImage("pic_tongzhi_dian2.png");
+    const engine::Texture2D* currentDot = textures->addImage("pic_tongzhi_dian1.png");
+    std::size_t lastBanner = 0, dots = 0;
+    for (std::size_t i = 0; i < renderer.quads.size(); ++i)
+        if (renderer.quads[i].texture == banner) lastBanner = i;
+    ASSERT_GT(lastBanner, 0u);
+    for (std::size_t i = 0; i < renderer.quads.size(); ++i) {
+        const DrawOrder::Quad& q = renderer.quads[i];
+        if (q.texture != dot && q.texture != currentDot) continue;
+        ++dots;
+        EXPECT_GT(i, lastBanner) << "a dot drawn under the banners";
+        EXPECT_EQ(q.stencilDepth, 0u) << "a dot inside the banners' clip";
+    }
+    EXPECT_EQ(dots, 4u) << "three page dots and the current one";
 }
 
 TEST_F(AnnouncePopLayerTest, AnEmptyBoardShowsNoBannerAndNoButton) {

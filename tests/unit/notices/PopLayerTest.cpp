@@ -70,17 +70,22 @@ TEST_F(PopLayerTest, TheBoardShrinksWithTheVisibleHeightAndStaysCentred) {
     struct Case {
         const char* what;
         Size frame;
+        Size design;
         float scale;
         Vec2 position;
     };
+    const float tall = 1024.f * 4.f / 3.f;
     const std::vector<Case> cases = {
-        {"a frame of the design's shape", Size(768, 1024), 1.f, Vec2(384, 512)},
-        {"a wide frame crops the top and bottom", Size(1536, 1024), 0.5f, Vec2(384, 512)},
+        {"a frame of the design's shape", Size(768, 1024), Size(768, 1024), 1.f, Vec2(384, 512)},
+        {"a wide frame crops the top and bottom", Size(1536, 1024), Size(768, 1024), 0.5f, Vec2(384, 512)},
+        // The phone's screen model: visible 768 x 1365.33 from the origin (128, 0).
+        {"a phone's visible area starts 128 points in", Size(1080, 1920), Size(1024, tall), 1.f,
+         Vec2(128 + 384, tall / 2)},
     };
     const std::string picture = boardPicture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setScreen(c.frame.width, c.frame.height);
+        setScreen(c.frame.width, c.frame.height, c.design.width, c.design.height);
         PopLayer* popup = PopLayer::create(picture.c_str());
         ASSERT_NE(popup, nullptr);
         engine::Scale9Sprite* board = popup->getSprite();

@@ -88,12 +88,14 @@ protected:
     static engine::SettingsStore* store() { return engine::SettingsStore::getInstance(); }
     static BlePianoConnectorImpHeadless* piano() { return BlePianoConnectorImpHeadless::instance(); }
 
-    // The layer, shown over the game scene.
+    // The layer, shown over the game scene for a frame (it hears the piano's
+    // buttons from the frame after it was built).
     ScoreLayer* show(int mode, int score, bool completed, ScoreLayerDelegate* delegate = nullptr,
                      const char* song = kSong) {
         ScoreLayer* layer = ScoreLayer::createLayer(mode, song, score, completed, delegate);
         EXPECT_NE(layer, nullptr);
         if (layer != nullptr) scene->addChild(layer, 600);
+        director->mainLoop(0.0);
         return layer;
     }
 
@@ -299,6 +301,36 @@ TEST_F(ScoreLayerTest, PianoButtonsActAsReplayAndHomeOnceThenTheLayerStopsListen
     center->postNotification(BlePiano::kWhiteDownNotification);
     center->postNotification(BlePiano::kSelectNotification);
     EXPECT_EQ(choices.restarts + choices.homes, 0);
+}
+
+// The piano press that ended the game is posted after the layer was built in
+// answer to it; the buttons hear the piano from the next frame on. The link
+// state is followed at once.
+TEST_F(ScoreLayerTest, ThePianoButtonsActFromTheFrameAfterTheLayerWasBuilt) {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    Choices choices;
+    ScoreLayer* layer = ScoreLayer::createLayer(0, kSong, 75, true, &choices);
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer, 600);
+    center->postNotification(BlePiano::kBlackDownNotification);
+    center->postNotification(BlePiano::kModeNotification);
+    EXPECT_EQ(choices.restarts + choices.homes, 0);
+    center->postNotification(BlePiano::kConnectNotification);
+    EXPECT_EQ(layer->getReplayToggle()->getSelectedIndex(), 1u);
+
+    frames(1);
+    center->postNotification(BlePiano::kBlackDownNotification);
+    EXPECT_EQ(choices.restarts, 1);
+    // Chosen before the next frame, by touch: the piano is never heard.
+    Choices early;
+    layer = ScoreLayer::createLayer(0, kSong, 75, true, &early);
+    scene->addChild(layer, 600);
+    tap(layer->getHomeToggle());
+    EXPECT_EQ(early.homes, 1);
+    frames(1);
+    center->postNotification(BlePiano::kModeNotification);
+    EXPECT_EQ(early.homes, 1);
+    EXPECT_FALSE(center->isObserving(layer, BlePiano::kModeNotification));
 }
 
 TEST_F(ScoreLayerTest, WithoutADelegateTheButtonsDoNothingAndTheLayerKeepsListening) {

@@ -141,6 +141,20 @@ public final class HostContractTest {
         expect(javaCalls(), List.of(), "Java calls");
 
         game();
+        endOfRun();
+    }
+
+    // Home from the result layer by the piano's mode button, then the back
+    // key on the home scene ends the run: nativeStep says so from then on.
+    private static void endOfRun() {
+        step = "the back key on the home scene ends the run";
+        PianoDevice.onCommand(135, 0, 1);
+        steps(2);
+        check(ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep said the run had ended on the home scene");
+        ViduvEngine.nativeKey(4);
+        check(!ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep after the back key said the director runs");
+        check(!ViduvEngine.nativeStep(1.0 / 60.0), "the second nativeStep after the end said the director runs");
+        check(!ViduvTestProbe.hasRunningScene(), "a scene still runs after the end");
     }
 
     // The game's host calls, reached the way a player reaches them: touches
@@ -219,10 +233,23 @@ public final class HostContractTest {
     private static void engineGlue() {
         step = "frames, touches and keys";
         long before = ViduvTestProbe.totalFrames();
-        ViduvEngine.nativeStep(1.0 / 60.0);
+        check(ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep said the director had ended");
         ViduvEngine.nativeStep(1.0 / 60.0);
         check(ViduvTestProbe.totalFrames() == before + 2, "two steps ran " + (ViduvTestProbe.totalFrames() - before)
               + " frames");
+
+        step = "the activity's pause and resume";
+        ViduvEngine.nativePause();
+        before = ViduvTestProbe.totalFrames();
+        check(ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep in the background said the director had ended");
+        ViduvEngine.nativeStep(1.0 / 60.0);
+        check(ViduvTestProbe.totalFrames() == before, "frames ran in the background");
+        ViduvEngine.nativeResume();
+        check(ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep after the resume said the director had ended");
+        check(ViduvTestProbe.totalFrames() == before + 1, "the resumed director ran "
+              + (ViduvTestProbe.totalFrames() - before) + " frames in one step");
+
+        step = "frames, touches and keys";
         check(ViduvTestProbe.hasRunningScene(), "no scene runs after the first frames");
         ViduvTestProbe.recordInput();
         ViduvEngine.nativeTouch(0, 100f, 924f);
