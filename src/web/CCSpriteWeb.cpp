@@ -36,11 +36,14 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A cached picture is decoded afresh each time (not kept in the texture
-// cache), so a file downloaded again after a bad copy was deleted is seen.
-Texture2D* cachedPicture(const std::string& path) {
-    return ImageEngine::shareInstance()->getFileTexture(fileNameOf(path));
+// The shared texture of a cached picture, decoded within the bound of the
+// show size; a copy downloaded again is decoded again (the engine forgets the
+// old texture when it stores the new file).
+Texture2D* cachedPicture(const std::string& path, Size showSize, ImageEngine::Picture* outcome) {
+    return ImageEngine::shareInstance()->getFileTexture(fileNameOf(path), showSize, outcome);
 }
+
+void removeCacheFile(const std::string& path) { ImageEngine::shareInstance()->removeFile(fileNameOf(path)); }
 
 }  // namespace
 
@@ -101,25 +104,43 @@ void CCSpriteWeb::show(Texture2D* texture) {
     if (hasShowSize()) fitToShowSize();
 }
 
+void CCSpriteWeb::endWait() {
+    if (!waiting_) return;
+    const std::string tag = fileTagFor(url_);
+    ImageEngine::shareInstance()->removeSceneOneInfo(kSceneTag, tag, this);
+    NotificationCenter::getInstance()->removeObserver(this, tag);
+    waiting_ = false;
+}
+
 void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic) {
     if (!defaultPic.empty()) show(localPicture(defaultPic));
 
     // A sprite given a new URL stops waiting for the old one.
-    if (waiting_ && url != url_) NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
+    if (url != url_) endWait();
     url_ = std::move(url);
+    failPic_ = failPic.empty() ? defaultPic : std::move(failPic);
+    defaultPic_ = std::move(defaultPic);
     const std::string tag = fileTagFor(url_);
     const std::string path = cachePathFor(url_);
     if (cacheFileExists(path)) {
-        if (Texture2D* texture = cachedPicture(path)) {
+        ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
+        Texture2D* texture = cachedPicture(path, showSize_, &outcome);
+        if (texture != nullptr) {
+            endWait();
             show(texture);
-            waiting_ = false;
             return;
         }
-        FileUtils::getInstance()->removeFile(path);
+        if (outcome != ImageEngine::Picture::Broken) {
+            // A picture too large to show (or no room for it now): fetching it
+            // again would bring the same bytes.
+            endWait();
+            if (!failPic_.empty()) show(localPicture(failPic_));
+            return;
+        }
+        removeCacheFile(path);
     }
 
-    failPic_ = failPic.empty() ? defaultPic : std::move(failPic);
-    defaultPic_ = std::move(defaultPic);
+    if (waiting_) return;  // this sprite already waits for that download
     NotificationCenter::getInstance()->addObserver(this, &CCSpriteWeb::picDownload, tag, nullptr);
     waiting_ = true;
     ImageEngine::shareInstance()->downloadImage(url_, tag, kDownloadExt, kSceneTag, kExtra);
@@ -138,13 +159,19 @@ void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::str
 }
 
 void CCSpriteWeb::picDownload(engine::Ref* /*obj*/) {
+    // The download engine's entry went with the download: only the
+    // observation is left to end.
+    NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
+    waiting_ = false;
     const std::string path = cachePathFor(url_);
     bool haveFile = cacheFileExists(path);
     if (haveFile) {
-        Texture2D* texture = cachedPicture(path);
+        ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
+        Texture2D* texture = cachedPicture(path, showSize_, &outcome);
         if (texture == nullptr) {
             // Not a picture: drop it so that the next try downloads it again.
-            FileUtils::getInstance()->removeFile(path);
+            // A picture too large (or without room) stays, and fails here.
+            if (outcome == ImageEngine::Picture::Broken) removeCacheFile(path);
             haveFile = false;
         } else if (!maskPic_.empty()) {
             clipSprite(texture, maskPic_, framePic_);
@@ -159,8 +186,21 @@ void CCSpriteWeb::picDownload(engine::Ref* /*obj*/) {
         }
     }
     if (!haveFile && !failPic_.empty()) show(localPicture(failPic_));
-    NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
-    waiting_ = false;
+}
+
+void CCSpriteWeb::dropShowing() {
+    for (engine::Node** child : {&clip_, &frame_}) {
+        if (*child == nullptr) continue;
+        if ((*child)->getParent() == this) removeChild(*child);
+        (*child)->release();
+        *child = nullptr;
+    }
+}
+
+CCSpriteWeb::~CCSpriteWeb() {
+    // The children go with the node; only this sprite's own references are given back.
+    if (clip_ != nullptr) clip_->release();
+    if (frame_ != nullptr) frame_->release();
 }
 
 void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::string framePic) {
@@ -171,6 +211,8 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
     engine::Sprite* stencil = engine::Sprite::create(maskPic);
     if (maskTexture == nullptr || stencil == nullptr) return;  // no mask to cut with: shown whole
     setTexture(maskTexture);
+    // The new showing takes the place of the last one.
+    dropShowing();
 
     stencil->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     stencil->setPosition(0, 0);
@@ -181,6 +223,8 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
     clipper->setPosition(0, 0);
     clipper->setAlphaThreshold(0.5f);
     addChild(clipper);
+    clip_ = clipper;
+    clip_->retain();
 
     const Size mask = stencil->getContentSize();
     engine::Sprite* content = engine::Sprite::createWithTexture(texture);
@@ -198,16 +242,14 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
             frame->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
             frame->setPosition(mask.width / 2, mask.height / 2);
             addChild(frame);
+            frame_ = frame;
+            frame_->retain();
         }
     }
 }
 
 void CCSpriteWeb::onExit() {
-    if (waiting_) {
-        const std::string tag = fileTagFor(url_);
-        ImageEngine::shareInstance()->removeSceneOneInfo(kSceneTag, tag, this);
-        NotificationCenter::getInstance()->removeObserver(this, tag);
-        waiting_ = false;
-    }
+    // Ends this sprite's own wait only: others of the same URL keep theirs.
+    endWait();
     engine::Sprite::onExit();
 }

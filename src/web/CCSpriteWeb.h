@@ -4,9 +4,12 @@
 // in the writable directory) or, when there is none, asks ImageEngine for a
 // download and swaps the picture in when it ends (the fail picture when it
 // failed). A cached file that does not decode is deleted, so the next try
-// downloads it again. With a mask picture every picture shown is cut to the
-// mask's shape, a frame picture on top. Leaving the stage ends the wait: a
-// later download does not touch the sprite. Main thread only.
+// downloads it again; a picture too large for the show size (or without room
+// in the pictures' budget) shows the fail picture. Sprites of one URL share
+// one decoded texture. With a mask picture the picture shown is cut to the
+// mask's shape, a frame picture on top; a new showing replaces the last.
+// Leaving the stage ends this sprite's wait (other sprites of the URL keep
+// theirs): a later download does not touch it. Main thread only.
 
 #include <string>
 
@@ -50,8 +53,8 @@ public:
 
     // Handler of the download notification (named by the file tag).
     void picDownload(engine::Ref* obj);
-    // Shows the texture cut to maskPic's shape, framePic on top; each call
-    // adds its own clipping node and frame sprite. Null texture: nothing.
+    // Shows the texture cut to maskPic's shape, framePic on top, in place of
+    // the clipping node and frame sprite of the last call. Null texture: nothing.
     void clipSprite(engine::Texture2D* texture, std::string maskPic, std::string framePic);
 
     void onExit() override;
@@ -71,9 +74,14 @@ public:
 
 protected:
     CCSpriteWeb() = default;
+    ~CCSpriteWeb() override;
 
 private:
     void show(engine::Texture2D* texture);
+    // Ends the wait for the stored URL's download, if any.
+    void endWait();
+    // Takes the last masked showing's clipping node and frame off the sprite.
+    void dropShowing();
     bool hasShowSize() const { return showSize_.width > 0; }
     // Scales the sprite from its content size to the show size.
     void fitToShowSize();
@@ -86,4 +94,6 @@ private:
     std::string failPic_;
     std::string maskPic_;
     std::string framePic_;
+    engine::Node* clip_ = nullptr;   // retained: the last masked showing
+    engine::Node* frame_ = nullptr;  // retained
 };
