@@ -2,14 +2,16 @@
 // HTTP server on loopback:
 //   - bomb: 20 notices whose banners are each an 8 KB PNG of 8192 x 8192 at
 //     1 bit per pixel (256 MB each once decoded to RGBA);
-//   - many: a reply of 16,000 notices, each with a banner of its own.
+//   - many: a reply of 16,000 notices, each with a banner of its own;
+//   - large: for comparison, a fair service: 20 notices with genuine banners
+//     of 1280 x 640 (twice the board's size), decoded off the main thread.
 // The scene opens the notice board by itself; frames run until every banner
 // download has ended and the board has settled. Each case runs in a child
 // process of its own, so that its peak memory is its own.
 // Figures: the longest frame (the time one Director::mainLoop took: the
 // frames' own stamps, not the pauses between them), target under 50 ms; the
 // peak resident memory (VmHWM), target under 400 MB.
-// A plain program: build/bench/web_hostile_service_bench [bomb|many].
+// A plain program: build/bench/web_hostile_service_bench [bomb|many|large].
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,11 +76,19 @@ std::string noticesReply(int count) {
     return reply + "]}";
 }
 
-// A small genuine banner for the many-notices case.
-std::string smallBanner() {
-    std::vector<unsigned char> rgba(64 * 32 * 4, 200);
+// A genuine banner: a colour ramp (not all one colour, so that it compresses
+// as a real picture would not quite).
+std::string banner(int width, int height) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        rgba[i] = static_cast<unsigned char>(pixel % 251);
+        rgba[i + 1] = static_cast<unsigned char>((pixel / 7) % 253);
+        rgba[i + 2] = static_cast<unsigned char>((pixel / 13) % 241);
+        rgba[i + 3] = 255;
+    }
     std::vector<unsigned char> png;
-    engine::Image::encodePNG(rgba.data(), rgba.size(), 64, 32, png);
+    engine::Image::encodePNG(rgba.data(), rgba.size(), width, height, png);
     return std::string(png.begin(), png.end());
 }
 
@@ -117,10 +127,11 @@ AnnouncePopLayer* boardOf(const engine::Scene* scene) {
 int runCase(const std::string& name) {
     setUpEngine(name);
     testsupport::LocalHttpServer server;
-    const bool bomb = name == "bomb";
-    const int notices = bomb ? kBombNotices : kManyNotices;
+    const int notices = name == "many" ? kManyNotices : kBombNotices;
+    const std::string picture =
+        name == "bomb" ? testsupport::bombPng(8192, 8192) : name == "large" ? banner(1280, 640) : banner(64, 32);
     server.route("/ad/popup", testsupport::HttpReply{200, {{"Content-Type", "application/json"}}, noticesReply(notices)});
-    server.route("/attachment", testsupport::HttpReply{200, {}, bomb ? testsupport::bombPng(8192, 8192) : smallBanner()});
+    server.route("/attachment", testsupport::HttpReply{200, {}, picture});
     WebServiceSettings::setApiBaseUrl(server.url(""));
 
     engine::Director* director = engine::Director::getInstance();
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> cases;
     for (int i = 1; i < argc; ++i) cases.emplace_back(argv[i]);
     if (cases.size() == 1) return runCase(cases[0]);
-    if (cases.empty()) cases = {"bomb", "many"};
+    if (cases.empty()) cases = {"bomb", "many", "large"};
     int failed = 0;
     for (const std::string& name : cases) {
         std::fflush(stdout);

@@ -36,13 +36,6 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The shared texture of a cached picture, decoded within the bound of the
-// show size; a copy downloaded again is decoded again (the engine forgets the
-// old texture when it stores the new file).
-Texture2D* cachedPicture(const std::string& path, Size showSize, ImageEngine::Picture* outcome) {
-    return ImageEngine::shareInstance()->getFileTexture(fileNameOf(path), showSize, outcome);
-}
-
 void removeCacheFile(const std::string& path) { ImageEngine::shareInstance()->removeFile(fileNameOf(path)); }
 
 }  // namespace
@@ -116,34 +109,106 @@ void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::str
     if (!defaultPic.empty()) show(localPicture(defaultPic));
 
     // A sprite given a new URL stops waiting for the old one.
-    if (url != url_) endWait();
+    if (url != url_) {
+        endWait();
+        endDecodeWait();
+    }
     url_ = std::move(url);
     failPic_ = failPic.empty() ? defaultPic : std::move(failPic);
     defaultPic_ = std::move(defaultPic);
-    const std::string tag = fileTagFor(url_);
-    const std::string path = cachePathFor(url_);
-    if (cacheFileExists(path)) {
-        ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
-        Texture2D* texture = cachedPicture(path, showSize_, &outcome);
-        if (texture != nullptr) {
-            endWait();
-            show(texture);
-            return;
-        }
-        if (outcome != ImageEngine::Picture::Broken) {
-            // A picture too large to show (or no room for it now): fetching it
-            // again would bring the same bytes.
-            endWait();
-            if (!failPic_.empty()) show(localPicture(failPic_));
-            return;
-        }
-        removeCacheFile(path);
-    }
+    if (decodeWaiting_) return;  // the cached copy is being decoded for this sprite already
+    takeCachedCopy(false);
+}
 
+void CCSpriteWeb::startDownload() {
     if (waiting_) return;  // this sprite already waits for that download
+    const std::string tag = fileTagFor(url_);
     NotificationCenter::getInstance()->addObserver(this, &CCSpriteWeb::picDownload, tag, nullptr);
     waiting_ = true;
     ImageEngine::shareInstance()->downloadImage(url_, tag, kDownloadExt, kSceneTag, kExtra);
+}
+
+void CCSpriteWeb::showFailPicture() {
+    if (!failPic_.empty()) show(localPicture(failPic_));
+}
+
+void CCSpriteWeb::takeCachedCopy(bool downloaded) {
+    const std::string path = cachePathFor(url_);
+    if (!cacheFileExists(path)) {
+        // No copy: fetch one, or, after a failed download, the fail picture.
+        if (downloaded) showFailPicture();
+        else startDownload();
+        return;
+    }
+    ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
+    Texture2D* texture = ImageEngine::shareInstance()->requestFileTexture(fileNameOf(path), showSize_, &outcome);
+    if (outcome == ImageEngine::Picture::Pending) {
+        // Decoded off the main thread: the rest follows in picDecoded.
+        decodeWaiting_ = true;
+        decodedFile_ = fileNameOf(path);
+        decodedAfterDownload_ = downloaded;
+        NotificationCenter::getInstance()->addObserver(this, &CCSpriteWeb::picDecoded,
+                                                       ImageEngine::decodedName(decodedFile_), nullptr);
+        return;
+    }
+    takeOutcome(texture, outcome, path, downloaded);
+}
+
+void CCSpriteWeb::takeOutcome(Texture2D* texture, ImageEngine::Picture outcome, const std::string& path,
+                              bool downloaded) {
+    if (texture != nullptr) {
+        if (!downloaded) {
+            endWait();
+            show(texture);
+        } else {
+            showDownloaded(texture);
+        }
+        return;
+    }
+    if (outcome == ImageEngine::Picture::Broken) {
+        // Not a picture: drop it, so that a download (now, or at the next
+        // try after a failed one) fetches it again.
+        removeCacheFile(path);
+        if (!downloaded) {
+            startDownload();
+            return;
+        }
+    }
+    // A picture too large (or without room in the budget) stays, and fails:
+    // fetching it again would bring the same bytes.
+    if (!downloaded) endWait();
+    showFailPicture();
+}
+
+void CCSpriteWeb::picDecoded(engine::Ref* obj) {
+    endDecodeWait();
+    const ImageEngine::Picture outcome = ImageEngine::outcomeOf(obj);
+    if (outcome == ImageEngine::Picture::Shown || outcome == ImageEngine::Picture::Pending) {
+        // In the cache now (or a newer copy to decode): take it as a new look-up would.
+        takeCachedCopy(decodedAfterDownload_);
+        return;
+    }
+    takeOutcome(nullptr, outcome, FileUtils::getInstance()->getWritablePath() + decodedFile_, decodedAfterDownload_);
+}
+
+void CCSpriteWeb::endDecodeWait() {
+    if (!decodeWaiting_) return;
+    NotificationCenter::getInstance()->removeObserver(this, ImageEngine::decodedName(decodedFile_));
+    decodeWaiting_ = false;
+}
+
+void CCSpriteWeb::showDownloaded(Texture2D* texture) {
+    if (!maskPic_.empty()) {
+        clipSprite(texture, maskPic_, framePic_);
+    } else if (resize_ && hasShowSize()) {
+        // The sprite takes the texture's size with it, so the show size
+        // goes on after; the content is then drawn at that size as it is.
+        setTexture(texture);
+        setContentSize(showSize_);
+        setScale(1.f);
+    } else {
+        show(texture);
+    }
 }
 
 void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic, bool resize) {
@@ -163,29 +228,7 @@ void CCSpriteWeb::picDownload(engine::Ref* /*obj*/) {
     // observation is left to end.
     NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
     waiting_ = false;
-    const std::string path = cachePathFor(url_);
-    bool haveFile = cacheFileExists(path);
-    if (haveFile) {
-        ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
-        Texture2D* texture = cachedPicture(path, showSize_, &outcome);
-        if (texture == nullptr) {
-            // Not a picture: drop it so that the next try downloads it again.
-            // A picture too large (or without room) stays, and fails here.
-            if (outcome == ImageEngine::Picture::Broken) removeCacheFile(path);
-            haveFile = false;
-        } else if (!maskPic_.empty()) {
-            clipSprite(texture, maskPic_, framePic_);
-        } else if (resize_ && hasShowSize()) {
-            // The sprite takes the texture's size with it, so the show size
-            // goes on after; the content is then drawn at that size as it is.
-            setTexture(texture);
-            setContentSize(showSize_);
-            setScale(1.f);
-        } else {
-            show(texture);
-        }
-    }
-    if (!haveFile && !failPic_.empty()) show(localPicture(failPic_));
+    takeCachedCopy(true);
 }
 
 void CCSpriteWeb::dropShowing() {
@@ -251,5 +294,6 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
 void CCSpriteWeb::onExit() {
     // Ends this sprite's own wait only: others of the same URL keep theirs.
     endWait();
+    endDecodeWait();
     engine::Sprite::onExit();
 }

@@ -14,6 +14,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/ImageDecoder.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/TextureCache.h"
 #include "web/MyCCGetPictureHttpRequest.h"
@@ -28,6 +29,8 @@ constexpr const char* kFileTag = "file_tag";
 constexpr const char* kSceneTag = "scene_tag";
 constexpr const char* kFileExt = "file_ext";
 constexpr const char* kIsSuccess = "isSuccess";
+constexpr const char* kFile = "file";
+constexpr const char* kOutcome = "outcome";
 // A downloaded file larger than any body the HTTP client accepts is no picture of ours.
 constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{32} << 20;
 
@@ -47,6 +50,7 @@ void ImageEngine::initInfos() {
     entries_.clear();
     byFile_.clear();
     downloading_.clear();
+    decoding_.clear();
 }
 
 bool ImageEngine::isPlainFileName(const std::string& name) {
@@ -91,6 +95,40 @@ void ImageEngine::pictureBound(engine::Size showSize, int* maxWidth, int* maxHei
 engine::Texture2D* ImageEngine::getFileTexture(std::string name) { return getFileTexture(std::move(name), {}); }
 
 engine::Texture2D* ImageEngine::getFileTexture(std::string name, engine::Size showSize, Picture* outcome) {
+    return loadFileTexture(name, showSize, false, outcome);
+}
+
+engine::Texture2D* ImageEngine::requestFileTexture(const std::string& name, engine::Size showSize, Picture* outcome) {
+    return loadFileTexture(name, showSize, true, outcome);
+}
+
+ImageEngine::Picture ImageEngine::outcomeOf(engine::Ref* decodedNotice) {
+    auto* dict = dynamic_cast<RefDictionary*>(decodedNotice);
+    const std::string outcome = dict != nullptr ? dict->stringForKey(kOutcome) : std::string();
+    if (outcome == "shown") return Picture::Shown;
+    if (outcome == "noroom") return Picture::NoRoom;
+    if (outcome == "retry") return Picture::Pending;
+    return Picture::Broken;
+}
+
+void ImageEngine::onDecoded(const std::string& name, std::uint64_t generation, engine::Image& image) {
+    decoding_.erase(name);
+    const std::string path = writablePathFor(name);
+    const char* outcome = "broken";
+    std::error_code ec;
+    if (fileGeneration_[name] != generation) {
+        outcome = "retry";  // a new copy came meanwhile; this one is stale
+    } else if (image.isValid() && std::filesystem::is_regular_file(path, ec)) {
+        outcome = engine::TextureCache::getInstance()->addBudgetedImage(image, path) != nullptr ? "shown" : "noroom";
+    }
+    RefDictionary* notice = RefDictionary::create();
+    notice->setObject(RefString::create(name), kFile);
+    notice->setObject(RefString::create(outcome), kOutcome);
+    NotificationCenter::getInstance()->postNotification(decodedName(name), notice);
+}
+
+engine::Texture2D* ImageEngine::loadFileTexture(const std::string& name, engine::Size showSize, bool mayDefer,
+                                                Picture* outcome) {
     Picture ignored;
     Picture& result = outcome != nullptr ? *outcome : ignored;
     result = Picture::Broken;
@@ -107,7 +145,7 @@ engine::Texture2D* ImageEngine::getFileTexture(std::string name, engine::Size sh
     if (ec || fileBytes == 0 || fileBytes > kMaxPictureFileBytes) return nullptr;
 
     bool ok = false;
-    const std::vector<unsigned char> data = engine::FileUtils::getInstance()->getFileData(path, &ok);
+    std::vector<unsigned char> data = engine::FileUtils::getInstance()->getFileData(path, &ok);
     if (!ok || data.empty()) return nullptr;
     // The header first: a tiny file can claim a picture of gigabytes.
     int width = 0, height = 0;
@@ -126,6 +164,16 @@ engine::Texture2D* ImageEngine::getFileTexture(std::string name, engine::Size sh
         result = Picture::NoRoom;
         return nullptr;
     }
+    if (mayDefer && long(width) * long(height) > kDecodeInPlacePixels) {
+        result = Picture::Pending;
+        if (!decoding_.insert(name).second) return nullptr;  // on its way already
+        const std::uint64_t generation = fileGeneration_[name];
+        engine::ImageDecoder::getInstance()->decode(
+            std::move(data), [name, generation](engine::Image& image) {
+                ImageEngine::shareInstance()->onDecoded(name, generation, image);
+            });
+        return nullptr;
+    }
     engine::Image image;
     if (!image.initWithImageData(data.data(), data.size())) return nullptr;
     engine::Texture2D* texture = cache->addBudgetedImage(image, path);
@@ -136,6 +184,7 @@ engine::Texture2D* ImageEngine::getFileTexture(std::string name, engine::Size sh
 void ImageEngine::forgetTexture(const std::string& name) {
     const std::string path = writablePathFor(name);
     if (path.empty()) return;
+    ++fileGeneration_[name];
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     if (cache->getTextureForKey(path) != nullptr) cache->removeTextureForKey(path);
 }

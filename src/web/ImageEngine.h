@@ -24,6 +24,7 @@
 #include "engine/base/Vector.h"
 
 namespace engine {
+class Image;
 class Texture2D;
 }  // namespace engine
 
@@ -45,7 +46,17 @@ public:
         Broken,    // missing, not a regular file, or not a picture: worth fetching again
         TooLarge,  // a picture, but larger than its bound: fetching again will not help
         NoRoom,    // a picture within bounds, but the budget is full of pictures in use
+        Pending,   // being decoded off the main thread: decodedName(name) is posted when done
     };
+    // Pictures of at most this many pixels are decoded at once, on the main
+    // thread (a millisecond or two); larger ones on the picture decoder's thread.
+    static constexpr long kDecodeInPlacePixels = 512L * 512L;
+    // The notification posted (on the main thread) when a picture decoded off
+    // the main thread is ready: a dictionary with "file" (the name) and
+    // "outcome": "shown" (the texture is in the cache now), "broken",
+    // "noroom", or "retry" (the file changed meanwhile: ask again).
+    static std::string decodedName(const std::string& name) { return "decoded_" + name; }
+    static Picture outcomeOf(engine::Ref* decodedNotice);
     // The largest picture decoded for a show size: four times the show size on
     // each axis (room for dense screens and for cropping), never more than
     // 2048 on an axis; 2048 x 2048 for an axis without a show size.
@@ -62,6 +73,11 @@ public:
     engine::Texture2D* getFileTexture(std::string name, engine::Size showSize, Picture* outcome = nullptr);
     // The same without a show size (bounded by 2048 x 2048).
     engine::Texture2D* getFileTexture(std::string name);
+    // As getFileTexture, but a large picture (more than kDecodeInPlacePixels)
+    // not yet decoded is decoded off the main thread: null with Pending, and
+    // decodedName(name) is posted when it is done. A file already being
+    // decoded is not decoded twice.
+    engine::Texture2D* requestFileTexture(const std::string& name, engine::Size showSize, Picture* outcome);
     // Deletes that entry of the writable directory, whatever it is (a
     // directory goes with its contents), and forgets its texture.
     void removeFile(std::string name);
@@ -115,10 +131,17 @@ private:
     using EntryMap = std::map<std::uint64_t, Entry>;  // by age: the key grows with each new entry
 
     void eraseEntry(EntryMap::iterator it);
+    engine::Texture2D* loadFileTexture(const std::string& name, engine::Size showSize, bool mayDefer,
+                                       Picture* outcome);
+    void onDecoded(const std::string& name, std::uint64_t generation, engine::Image& image);
 
     EntryMap entries_;
     // file tag -> its entries (keys of entries_), oldest first; a file has few.
     std::unordered_map<std::string, std::vector<std::uint64_t>> byFile_;
     std::unordered_set<std::string> downloading_;
+    std::unordered_set<std::string> decoding_;  // names being decoded off the main thread
+    // Grows with every copy of a file forgotten, so that a decoding of an
+    // earlier copy is not taken for the new one.
+    std::unordered_map<std::string, std::uint64_t> fileGeneration_;
     std::uint64_t nextKey_ = 1;
 };

@@ -388,6 +388,49 @@ TEST_F(CCSpriteWebTest, ANewMaskedShowingReplacesTheLastClipAndFrame) {
     EXPECT_NE(dynamic_cast<engine::ClippingNode*>(sprite->getChildren().at(0)), nullptr);
 }
 
+TEST_F(CCSpriteWebTest, ALargePictureIsDecodedOffTheMainThreadAndShownOnALaterFrame) {
+    // 600 x 600 is more than the pixels decoded in place.
+    ASSERT_GT(600L * 600L, ImageEngine::kDecodeInPlacePixels);
+    writeFile(tagOf("/large") + ".png", pngBytes(600, 600));
+    server.route("/large-download", HttpReply{200, {}, pngBytes(600, 600)});
+    // A file that claims a large picture but holds none.
+    std::string claims = pngBytes(600, 600);
+    claims.resize(claims.size() / 2);
+    writeFile(tagOf("/claims") + ".png", claims);
+    server.route("/claims", HttpReply{200, {}, pngBytes(40, 20)});
+
+    engine::Scene* scene = runScene();
+    std::vector<CCSpriteWeb*> sprites;
+    for (const char* path : {"/large", "/large", "/large", "/large-download", "/claims"}) {
+        CCSpriteWeb* sprite = webSprite();
+        scene->addChild(sprite);
+        sprite->setShowSize(Size(300, 150));  // room for 1200 x 600
+        sprite->setImageWith(server.url(path), kPlaceholder, kFailPicture, true);
+        sprites.push_back(sprite);
+    }
+    CCSpriteWeb* leaving = sprites[2];
+    for (int i : {0, 1, 2, 4}) {
+        EXPECT_TRUE(sprites[static_cast<std::size_t>(i)]->isWaitingForDecoding()) << i;
+        EXPECT_EQ(pictureSize(sprites[static_cast<std::size_t>(i)]), Size(600, 250)) << "the placeholder, for now";
+    }
+    leaving->retain();
+    leaving->removeFromParent();
+    EXPECT_FALSE(leaving->isWaitingForDecoding());
+
+    ASSERT_TRUE(pumpUntil([&] {
+        return pictureSize(sprites[0]) == Size(600, 600) && pictureSize(sprites[3]) == Size(600, 600) &&
+               pictureSize(sprites[4]) == Size(40, 20);
+    }));
+    EXPECT_EQ(sprites[1]->getTexture(), sprites[0]->getTexture()) << "one decoding for both";
+    EXPECT_TRUE(drawnAt(sprites[0], Size(300, 150)));
+    EXPECT_EQ(sprites[3]->getContentSize(), Size(300, 150)) << "a download takes the show size";
+    EXPECT_EQ(pictureSize(leaving), Size(600, 250));
+    EXPECT_EQ(server.requestCount("/large"), 0);
+    EXPECT_EQ(server.requestCount("/claims"), 1) << "the copy that did not decode is fetched again";
+    for (CCSpriteWeb* sprite : sprites) EXPECT_FALSE(sprite->isWaitingForDecoding());
+    leaving->release();
+}
+
 TEST_F(CCSpriteWebTest, ACoverIsCentredOnThePlaceholder) {
     CCSpriteWeb* sprite = CCSpriteWeb::spriteWithFile(kPlaceholder, kFailPicture);
     ASSERT_NE(sprite, nullptr);
