@@ -100,7 +100,8 @@ void setUpEngine(const std::string& name) {
                            "res/MainScene/help", "Audio", "fonts", "Midi"});
     const char* base = std::getenv("VIDUV_WRITABLE_DIR");
     const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path() / "viduv-web-bench";
-    const fs::path writable = root / ("hostile-" + name + "-" + std::to_string(::getpid()));
+    // Absolute, as the program's own writable directory always is (make bench passes a relative one).
+    const fs::path writable = fs::absolute(root / ("hostile-" + name + "-" + std::to_string(::getpid())));
     fs::remove_all(writable);
     fs::create_directories(writable);
     files->setWritablePath(writable.string());
