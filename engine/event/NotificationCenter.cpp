@@ -1,16 +1,8 @@
 #include "engine/event/NotificationCenter.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace engine {
-
-struct NotificationCenter::Observer {
-    Ref* target;
-    std::string name;
-    NotificationHandler handler;
-    Ref* object;
-    bool dead;
-};
 
 NotificationCenter* NotificationCenter::getInstance() {
     // Never destroyed: nodes that outlive static destruction still unsubscribe.
@@ -25,52 +17,68 @@ void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const 
 
 void NotificationCenter::addObserver(Ref* target, const std::string& name, NotificationHandler handler,
                                      Ref* object) {
-    if (!target || !handler || isObserving(target, name)) return;
-    observers_.push_back(std::make_unique<Observer>(Observer{target, name, std::move(handler), object, false}));
+    if (!target || !handler) return;
+    auto& names = byTarget_[target];
+    if (names.find(name) != names.end()) return;
+    ObserverList& list = byName_[name];
+    list.push_back(Observer{target, std::move(handler), object, false});
+    names.emplace(name, std::prev(list.end()));
+    ++liveCount_;
+}
+
+void NotificationCenter::retire(const std::string& name, ObserverList::iterator it) {
+    it->dead = true;
+    --liveCount_;
+    retired_.emplace_back(name, it);
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
-    for (auto& o : observers_) {
-        if (!o->dead && o->target == target && o->name == name) {
-            o->dead = true;
-            needsSweep_ = true;
-        }
-    }
+    auto names = byTarget_.find(target);
+    if (names == byTarget_.end()) return;
+    auto found = names->second.find(name);
+    if (found == names->second.end()) return;
+    retire(name, found->second);
+    names->second.erase(found);
+    if (names->second.empty()) byTarget_.erase(names);
     sweep();
 }
 
 int NotificationCenter::removeAllObservers(Ref* target) {
+    auto names = byTarget_.find(target);
+    if (names == byTarget_.end()) return 0;
     int removed = 0;
-    for (auto& o : observers_) {
-        if (!o->dead && o->target == target) {
-            o->dead = true;
-            ++removed;
-        }
+    for (auto& [name, it] : names->second) {
+        retire(name, it);
+        ++removed;
     }
-    if (removed > 0) {
-        needsSweep_ = true;
-        sweep();
-    }
+    byTarget_.erase(names);
+    sweep();
     return removed;
 }
 
 void NotificationCenter::reset() {
-    for (auto& o : observers_) o->dead = true;
-    needsSweep_ = true;
+    for (auto& [target, names] : byTarget_) {
+        for (auto& [name, it] : names) retire(name, it);
+    }
+    byTarget_.clear();
     sweep();
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
+    auto list = byName_.find(name);
+    if (list == byName_.end() || list->second.empty()) return;
     if (object) object->retain();
     ++posting_;
-    // Only the observations present when the post began; entries stay in
-    // place (removal just marks them) until the outermost post is over.
-    const std::size_t count = observers_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Observer* o = observers_[i].get();
-        if (o->dead || o->name != name) continue;
-        if (object && o->object && o->object != object) continue;
-        o->handler(object);
+    // Only the observations present when the post began: entries stay in
+    // place (removal just marks them) until the outermost post is over, and
+    // new ones go after `last`.
+    ObserverList& observers = list->second;
+    const auto last = std::prev(observers.end());
+    for (auto it = observers.begin();; ++it) {
+        // A handler that removes its own observation leaves it listed (dead)
+        // until the sweep, so the function being called stays alive.
+        if (!it->dead && !(object && it->object && it->object != object)) it->handler(object);
+        if (it == last) break;
     }
     --posting_;
     sweep();
@@ -78,19 +86,18 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
 }
 
 bool NotificationCenter::isObserving(const Ref* target, const std::string& name) const {
-    return std::any_of(observers_.begin(), observers_.end(),
-                       [&](const auto& o) { return !o->dead && o->target == target && o->name == name; });
-}
-
-std::size_t NotificationCenter::getObserverCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(observers_.begin(), observers_.end(), [](const auto& o) { return !o->dead; }));
+    auto names = byTarget_.find(target);
+    return names != byTarget_.end() && names->second.find(name) != names->second.end();
 }
 
 void NotificationCenter::sweep() {
-    if (!needsSweep_ || posting_ > 0) return;
-    needsSweep_ = false;
-    std::erase_if(observers_, [](const auto& o) { return o->dead; });
+    if (posting_ > 0 || retired_.empty()) return;
+    for (auto& [name, it] : retired_) {
+        auto list = byName_.find(name);
+        list->second.erase(it);
+        if (list->second.empty()) byName_.erase(list);
+    }
+    retired_.clear();
 }
 
 }  // namespace engine

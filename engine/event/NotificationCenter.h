@@ -9,11 +9,17 @@
 // ones wait for the next post. The posted object is kept alive during the
 // post. Targets are not retained; a node's observations end when the node is
 // destroyed, other targets must remove theirs before they go away.
+//
+// Observations are indexed by name and by target: adding, removing and
+// testing one takes constant time on average, a post visits only the
+// observations of its name, and removeAllObservers only the target's own.
 // Main thread only.
 
+#include <cstddef>
 #include <functional>
-#include <memory>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -45,16 +51,30 @@ public:
     void postNotification(const std::string& name, Ref* object = nullptr);
 
     bool isObserving(const Ref* target, const std::string& name) const;
-    std::size_t getObserverCount() const;
+    std::size_t getObserverCount() const { return liveCount_; }
 
 private:
     NotificationCenter() = default;
-    struct Observer;
+
+    struct Observer {
+        Ref* target;
+        NotificationHandler handler;
+        Ref* object;
+        bool dead;
+    };
+    using ObserverList = std::list<Observer>;  // one name's observations, oldest first
+
+    // Marks the observation dead and takes it out of the indexes; the list
+    // entry itself goes at the next sweep (a post may be walking it).
+    void retire(const std::string& name, ObserverList::iterator it);
     void sweep();
 
-    std::vector<std::unique_ptr<Observer>> observers_;
+    std::unordered_map<std::string, ObserverList> byName_;
+    // target -> name -> its observation in byName_[name]; live observations only.
+    std::unordered_map<const Ref*, std::unordered_map<std::string, ObserverList::iterator>> byTarget_;
+    std::vector<std::pair<std::string, ObserverList::iterator>> retired_;  // dead, still listed
+    std::size_t liveCount_ = 0;
     int posting_ = 0;
-    bool needsSweep_ = false;
 };
 
 }  // namespace engine

@@ -252,6 +252,61 @@ Image::Format Image::detectFormat(const unsigned char* data, size_t size) {
     return Format::UNKNOWN;
 }
 
+namespace {
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// The JPEG header through libjpeg's own marker reader: it stops at the first
+// scan, before any pixel.
+struct JpegProbe {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager error;
+};
+
+bool readJpegHeader(JpegProbe* probe, const unsigned char* data, size_t size) {
+    if (setjmp(probe->error.jump)) return false;
+    jpeg_mem_src(&probe->cinfo, data, static_cast<unsigned long>(size));
+    return jpeg_read_header(&probe->cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+}  // namespace
+
+bool Image::readSize(const unsigned char* data, size_t size, int* width, int* height) {
+    int w = 0, h = 0;
+    switch (detectFormat(data, size)) {
+        case Format::PNG:
+            // Signature (8), then the IHDR chunk: length (4), "IHDR", width (4), height (4).
+            if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+                const uint32_t pw = bigEndian32(data + 16), ph = bigEndian32(data + 20);
+                if (pw >= 1 && ph >= 1 && pw <= 0x7fffffffu && ph <= 0x7fffffffu) {
+                    w = static_cast<int>(pw);
+                    h = static_cast<int>(ph);
+                }
+            }
+            break;
+        case Format::JPEG: {
+            auto probe = std::make_unique<JpegProbe>();
+            probe->cinfo.err = jpeg_std_error(&probe->error.base);
+            probe->error.base.error_exit = jpegErrorExit;
+            probe->error.base.output_message = jpegOutputMessage;
+            jpeg_create_decompress(&probe->cinfo);
+            if (readJpegHeader(probe.get(), data, size) && probe->cinfo.image_width >= 1 &&
+                probe->cinfo.image_height >= 1) {
+                w = static_cast<int>(probe->cinfo.image_width);
+                h = static_cast<int>(probe->cinfo.image_height);
+            }
+            jpeg_destroy_decompress(&probe->cinfo);
+            break;
+        }
+        default: break;
+    }
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+    return w > 0 && h > 0;
+}
+
 void Image::clear() {
     width_ = 0;
     height_ = 0;

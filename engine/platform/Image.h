@@ -47,6 +47,11 @@ public:
     // PNG or JPEG by signature; UNKNOWN for anything else.
     static Format detectFormat(const unsigned char* data, size_t size);
 
+    // The width and height a PNG or JPEG declares in its header, read without
+    // decoding a pixel (so a caller can refuse a picture before it costs
+    // memory). False, and both left 0, for anything else or a cut header.
+    static bool readSize(const unsigned char* data, size_t size, int* width, int* height);
+
     // Encodes width × height RGBA8888 pixels (top row first) as an RGBA PNG
     // appended to `out`. False (and `out` unchanged) on a bad size or buffer.
     static bool encodePNG(const unsigned char* rgba, size_t size, int width, int height,

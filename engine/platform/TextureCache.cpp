@@ -89,22 +89,84 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     return texture;
 }
 
+Texture2D* TextureCache::addBudgetedImage(const Image& image, const std::string& key) {
+    if (key.empty()) return nullptr;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        touch(key);
+        return it->second;
+    }
+    if (!image.isValid()) return nullptr;
+    const std::size_t bytes = image.getPixels().size();
+    if (!makeRoomInBudget(bytes)) {
+        log("TextureCache: no room for \"%s\" (%zu bytes; %zu of %zu in use)", key.c_str(), bytes, budgetedBytes_,
+            budgetBytes_);
+        return nullptr;
+    }
+    Texture2D* texture = addImage(image, key);
+    if (texture == nullptr) return nullptr;
+    budgeted_.emplace(key, Budgeted{bytes, ++useClock_});
+    budgetedBytes_ += bytes;
+    return texture;
+}
+
+bool TextureCache::makeRoomInBudget(std::size_t bytes) {
+    if (bytes > budgetBytes_) return false;
+    while (budgetedBytes_ + bytes > budgetBytes_) {
+        // The least recently used of the textures nobody else holds. The
+        // budgeted textures are few (the budget holds them), so a scan will do.
+        auto oldest = textures_.end();
+        std::uint64_t oldestUse = 0;
+        for (const auto& [key, entry] : budgeted_) {
+            auto it = textures_.find(key);
+            if (it == textures_.end() || it->second->getReferenceCount() != 1) continue;
+            if (oldest == textures_.end() || entry.lastUse < oldestUse) {
+                oldest = it;
+                oldestUse = entry.lastUse;
+            }
+        }
+        if (oldest == textures_.end()) return false;
+        drop(oldest);
+    }
+    return true;
+}
+
+void TextureCache::touch(const std::string& key) const {
+    if (auto it = budgeted_.find(key); it != budgeted_.end()) it->second.lastUse = ++useClock_;
+}
+
+std::unordered_map<std::string, Texture2D*>::iterator TextureCache::drop(
+    std::unordered_map<std::string, Texture2D*>::iterator it) {
+    if (auto budgeted = budgeted_.find(it->first); budgeted != budgeted_.end()) {
+        budgetedBytes_ -= budgeted->second.bytes;
+        budgeted_.erase(budgeted);
+    }
+    Texture2D* texture = it->second;
+    it = textures_.erase(it);
+    // The same texture may still be cached under another key; names go with this one.
+    forgetNamesOf(texture);
+    texture->release();
+    return it;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     if (key.empty()) return nullptr;
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        touch(key);
+        return it->second;
+    }
     const std::string path = keyFor(key);
     if (path.empty()) return nullptr;
     auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second;
+    if (it == textures_.end()) return nullptr;
+    touch(path);
+    return it->second;
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
     if (texture == nullptr) return;
-    forgetNamesOf(texture);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second == texture) {
-            it->second->release();
-            it = textures_.erase(it);
+            it = drop(it);
         } else {
             ++it;
         }
@@ -115,15 +177,13 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = textures_.find(key);
     if (it == textures_.end() && !key.empty()) it = textures_.find(keyFor(key));
     if (it == textures_.end()) return;
-    Texture2D* texture = it->second;
-    textures_.erase(it);
-    // The same texture may still be cached under another key; names go with this one.
-    forgetNamesOf(texture);
-    texture->release();
+    drop(it);
 }
 
 void TextureCache::removeAllTextures() {
     byName_.clear();
+    budgeted_.clear();
+    budgetedBytes_ = 0;
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& entry : textures) entry.second->release();
@@ -132,9 +192,7 @@ void TextureCache::removeAllTextures() {
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
-            forgetNamesOf(it->second);
-            it->second->release();
-            it = textures_.erase(it);
+            it = drop(it);
         } else {
             ++it;
         }

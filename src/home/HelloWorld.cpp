@@ -540,7 +540,10 @@ void HelloWorld::readNotices(const rapidjson::Document& json) {
     if (!json.HasMember("ads") || !json["ads"].IsArray()) return;
     const rapidjson::Value& ads = json["ads"];
     std::string autoShowKey;  // of the notice that heads the list
-    for (rapidjson::SizeType i = 0; i < ads.Size(); ++i) {
+    // Only the first kMaxNotices notices are taken (the rest of a longer list
+    // is dropped): each is a page of the board with two web sprites, and a
+    // reply of thousands would freeze the scene and flood the downloads.
+    for (rapidjson::SizeType i = 0; i < ads.Size() && notices_.size() < kMaxNotices; ++i) {
         const rapidjson::Value& ad = ads[i];
         if (!ad.IsObject()) continue;  // not a notice
         const int id = leadingNumber(textMember(ad, "ad_id"));

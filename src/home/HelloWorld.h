@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
     // Settings key pattern, with a notice id: the notice board has opened by
     // itself for a list headed by that notice (a bool, default false).
     static constexpr const char* kNoticeShownKey = "noticeShowd%d";
+    // The most notices taken from a notices reply: its first 20 notices.
+    static constexpr std::size_t kMaxNotices = 20;
 
     // A new scene holding a new home layer; null when the layer cannot be made.
     static engine::Scene* createScene();

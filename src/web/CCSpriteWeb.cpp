@@ -36,11 +36,7 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A cached picture is decoded afresh each time (not kept in the texture
-// cache), so a file downloaded again after a bad copy was deleted is seen.
-Texture2D* cachedPicture(const std::string& path) {
-    return ImageEngine::shareInstance()->getFileTexture(fileNameOf(path));
-}
+void removeCacheFile(const std::string& path) { ImageEngine::shareInstance()->removeFile(fileNameOf(path)); }
 
 }  // namespace
 
@@ -101,28 +97,118 @@ void CCSpriteWeb::show(Texture2D* texture) {
     if (hasShowSize()) fitToShowSize();
 }
 
+void CCSpriteWeb::endWait() {
+    if (!waiting_) return;
+    const std::string tag = fileTagFor(url_);
+    ImageEngine::shareInstance()->removeSceneOneInfo(kSceneTag, tag, this);
+    NotificationCenter::getInstance()->removeObserver(this, tag);
+    waiting_ = false;
+}
+
 void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic) {
     if (!defaultPic.empty()) show(localPicture(defaultPic));
 
     // A sprite given a new URL stops waiting for the old one.
-    if (waiting_ && url != url_) NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
-    url_ = std::move(url);
-    const std::string tag = fileTagFor(url_);
-    const std::string path = cachePathFor(url_);
-    if (cacheFileExists(path)) {
-        if (Texture2D* texture = cachedPicture(path)) {
-            show(texture);
-            waiting_ = false;
-            return;
-        }
-        FileUtils::getInstance()->removeFile(path);
+    if (url != url_) {
+        endWait();
+        endDecodeWait();
     }
-
+    url_ = std::move(url);
     failPic_ = failPic.empty() ? defaultPic : std::move(failPic);
     defaultPic_ = std::move(defaultPic);
+    if (decodeWaiting_) return;  // the cached copy is being decoded for this sprite already
+    takeCachedCopy(false);
+}
+
+void CCSpriteWeb::startDownload() {
+    if (waiting_) return;  // this sprite already waits for that download
+    const std::string tag = fileTagFor(url_);
     NotificationCenter::getInstance()->addObserver(this, &CCSpriteWeb::picDownload, tag, nullptr);
     waiting_ = true;
     ImageEngine::shareInstance()->downloadImage(url_, tag, kDownloadExt, kSceneTag, kExtra);
+}
+
+void CCSpriteWeb::showFailPicture() {
+    if (!failPic_.empty()) show(localPicture(failPic_));
+}
+
+void CCSpriteWeb::takeCachedCopy(bool downloaded) {
+    const std::string path = cachePathFor(url_);
+    if (!cacheFileExists(path)) {
+        // No copy: fetch one, or, after a failed download, the fail picture.
+        if (downloaded) showFailPicture();
+        else startDownload();
+        return;
+    }
+    ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
+    Texture2D* texture = ImageEngine::shareInstance()->requestFileTexture(fileNameOf(path), showSize_, &outcome);
+    if (outcome == ImageEngine::Picture::Pending) {
+        // Decoded off the main thread: the rest follows in picDecoded.
+        decodeWaiting_ = true;
+        decodedFile_ = fileNameOf(path);
+        decodedAfterDownload_ = downloaded;
+        NotificationCenter::getInstance()->addObserver(this, &CCSpriteWeb::picDecoded,
+                                                       ImageEngine::decodedName(decodedFile_), nullptr);
+        return;
+    }
+    takeOutcome(texture, outcome, path, downloaded);
+}
+
+void CCSpriteWeb::takeOutcome(Texture2D* texture, ImageEngine::Picture outcome, const std::string& path,
+                              bool downloaded) {
+    if (texture != nullptr) {
+        if (!downloaded) {
+            endWait();
+            show(texture);
+        } else {
+            showDownloaded(texture);
+        }
+        return;
+    }
+    if (outcome == ImageEngine::Picture::Broken) {
+        // Not a picture: drop it, so that a download (now, or at the next
+        // try after a failed one) fetches it again.
+        removeCacheFile(path);
+        if (!downloaded) {
+            startDownload();
+            return;
+        }
+    }
+    // A picture too large (or without room in the budget) stays, and fails:
+    // fetching it again would bring the same bytes.
+    if (!downloaded) endWait();
+    showFailPicture();
+}
+
+void CCSpriteWeb::picDecoded(engine::Ref* obj) {
+    endDecodeWait();
+    const ImageEngine::Picture outcome = ImageEngine::outcomeOf(obj);
+    if (outcome == ImageEngine::Picture::Shown || outcome == ImageEngine::Picture::Pending) {
+        // In the cache now (or a newer copy to decode): take it as a new look-up would.
+        takeCachedCopy(decodedAfterDownload_);
+        return;
+    }
+    takeOutcome(nullptr, outcome, FileUtils::getInstance()->getWritablePath() + decodedFile_, decodedAfterDownload_);
+}
+
+void CCSpriteWeb::endDecodeWait() {
+    if (!decodeWaiting_) return;
+    NotificationCenter::getInstance()->removeObserver(this, ImageEngine::decodedName(decodedFile_));
+    decodeWaiting_ = false;
+}
+
+void CCSpriteWeb::showDownloaded(Texture2D* texture) {
+    if (!maskPic_.empty()) {
+        clipSprite(texture, maskPic_, framePic_);
+    } else if (resize_ && hasShowSize()) {
+        // The sprite takes the texture's size with it, so the show size
+        // goes on after; the content is then drawn at that size as it is.
+        setTexture(texture);
+        setContentSize(showSize_);
+        setScale(1.f);
+    } else {
+        show(texture);
+    }
 }
 
 void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::string failPic, bool resize) {
@@ -138,29 +224,26 @@ void CCSpriteWeb::setImageWith(std::string url, std::string defaultPic, std::str
 }
 
 void CCSpriteWeb::picDownload(engine::Ref* /*obj*/) {
-    const std::string path = cachePathFor(url_);
-    bool haveFile = cacheFileExists(path);
-    if (haveFile) {
-        Texture2D* texture = cachedPicture(path);
-        if (texture == nullptr) {
-            // Not a picture: drop it so that the next try downloads it again.
-            FileUtils::getInstance()->removeFile(path);
-            haveFile = false;
-        } else if (!maskPic_.empty()) {
-            clipSprite(texture, maskPic_, framePic_);
-        } else if (resize_ && hasShowSize()) {
-            // The sprite takes the texture's size with it, so the show size
-            // goes on after; the content is then drawn at that size as it is.
-            setTexture(texture);
-            setContentSize(showSize_);
-            setScale(1.f);
-        } else {
-            show(texture);
-        }
-    }
-    if (!haveFile && !failPic_.empty()) show(localPicture(failPic_));
+    // The download engine's entry went with the download: only the
+    // observation is left to end.
     NotificationCenter::getInstance()->removeObserver(this, fileTagFor(url_));
     waiting_ = false;
+    takeCachedCopy(true);
+}
+
+void CCSpriteWeb::dropShowing() {
+    for (engine::Node** child : {&clip_, &frame_}) {
+        if (*child == nullptr) continue;
+        if ((*child)->getParent() == this) removeChild(*child);
+        (*child)->release();
+        *child = nullptr;
+    }
+}
+
+CCSpriteWeb::~CCSpriteWeb() {
+    // The children go with the node; only this sprite's own references are given back.
+    if (clip_ != nullptr) clip_->release();
+    if (frame_ != nullptr) frame_->release();
 }
 
 void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::string framePic) {
@@ -171,6 +254,8 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
     engine::Sprite* stencil = engine::Sprite::create(maskPic);
     if (maskTexture == nullptr || stencil == nullptr) return;  // no mask to cut with: shown whole
     setTexture(maskTexture);
+    // The new showing takes the place of the last one.
+    dropShowing();
 
     stencil->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     stencil->setPosition(0, 0);
@@ -181,6 +266,8 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
     clipper->setPosition(0, 0);
     clipper->setAlphaThreshold(0.5f);
     addChild(clipper);
+    clip_ = clipper;
+    clip_->retain();
 
     const Size mask = stencil->getContentSize();
     engine::Sprite* content = engine::Sprite::createWithTexture(texture);
@@ -198,16 +285,15 @@ void CCSpriteWeb::clipSprite(Texture2D* texture, std::string maskPic, std::strin
             frame->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
             frame->setPosition(mask.width / 2, mask.height / 2);
             addChild(frame);
+            frame_ = frame;
+            frame_->retain();
         }
     }
 }
 
 void CCSpriteWeb::onExit() {
-    if (waiting_) {
-        const std::string tag = fileTagFor(url_);
-        ImageEngine::shareInstance()->removeSceneOneInfo(kSceneTag, tag, this);
-        NotificationCenter::getInstance()->removeObserver(this, tag);
-        waiting_ = false;
-    }
+    // Ends this sprite's own wait only: others of the same URL keep theirs.
+    endWait();
+    endDecodeWait();
     engine::Sprite::onExit();
 }

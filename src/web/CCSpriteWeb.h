@@ -4,14 +4,19 @@
 // in the writable directory) or, when there is none, asks ImageEngine for a
 // download and swaps the picture in when it ends (the fail picture when it
 // failed). A cached file that does not decode is deleted, so the next try
-// downloads it again. With a mask picture every picture shown is cut to the
-// mask's shape, a frame picture on top. Leaving the stage ends the wait: a
-// later download does not touch the sprite. Main thread only.
+// downloads it again; a picture too large for the show size (or without room
+// in the pictures' budget) shows the fail picture. Sprites of one URL share
+// one decoded texture; a large copy is decoded off the main thread and shown
+// on a later frame (the last picture stays until then). With a mask picture the picture shown is cut to the
+// mask's shape, a frame picture on top; a new showing replaces the last.
+// Leaving the stage ends this sprite's wait (other sprites of the URL keep
+// theirs): a later download does not touch it. Main thread only.
 
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
+#include "web/ImageEngine.h"
 
 namespace engine {
 class Texture2D;
@@ -50,8 +55,10 @@ public:
 
     // Handler of the download notification (named by the file tag).
     void picDownload(engine::Ref* obj);
-    // Shows the texture cut to maskPic's shape, framePic on top; each call
-    // adds its own clipping node and frame sprite. Null texture: nothing.
+    // Handler of the notification of a copy decoded off the main thread.
+    void picDecoded(engine::Ref* obj);
+    // Shows the texture cut to maskPic's shape, framePic on top, in place of
+    // the clipping node and frame sprite of the last call. Null texture: nothing.
     void clipSprite(engine::Texture2D* texture, std::string maskPic, std::string framePic);
 
     void onExit() override;
@@ -62,6 +69,8 @@ public:
     const std::string& getFailPic() const { return failPic_; }
     // True between a download request and its end (or leaving the stage).
     bool isWaiting() const { return waiting_; }
+    // True while a large cached copy is decoded off the main thread for it.
+    bool isWaitingForDecoding() const { return decodeWaiting_; }
 
     // The file tag of a URL: its MD5 digest in 32 lower-case hex digits.
     static std::string fileTagFor(const std::string& url);
@@ -71,19 +80,39 @@ public:
 
 protected:
     CCSpriteWeb() = default;
+    ~CCSpriteWeb() override;
 
 private:
     void show(engine::Texture2D* texture);
+    // Ends the wait for the stored URL's download, if any.
+    void endWait();
+    void endDecodeWait();
+    void startDownload();
+    void showFailPicture();
+    // Looks for the cached copy of the URL and shows it, fetches it, or waits
+    // for its decoding; `downloaded` after the download ended.
+    void takeCachedCopy(bool downloaded);
+    void takeOutcome(engine::Texture2D* texture, ImageEngine::Picture outcome, const std::string& path,
+                     bool downloaded);
+    // A freshly downloaded picture, with the resize flag applied.
+    void showDownloaded(engine::Texture2D* texture);
+    // Takes the last masked showing's clipping node and frame off the sprite.
+    void dropShowing();
     bool hasShowSize() const { return showSize_.width > 0; }
     // Scales the sprite from its content size to the show size.
     void fitToShowSize();
 
     bool resize_ = false;
     bool waiting_ = false;
+    bool decodeWaiting_ = false;
+    bool decodedAfterDownload_ = false;
+    std::string decodedFile_;  // the cache file being decoded for this sprite
     engine::Size showSize_;
     std::string url_;
     std::string defaultPic_;
     std::string failPic_;
     std::string maskPic_;
     std::string framePic_;
+    engine::Node* clip_ = nullptr;   // retained: the last masked showing
+    engine::Node* frame_ = nullptr;  // retained
 };

@@ -1,6 +1,8 @@
 #include "web/MyCCGetPictureHttpRequest.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <string>
 #include <vector>
 #include <utility>
@@ -33,6 +35,21 @@ std::string printableHead(const std::vector<unsigned char>& body, std::size_t co
     return out;
 }
 
+// Makes the picture's place ready for a new copy: whatever is there that is
+// not a regular file (a directory, say) is removed, and the texture decoded
+// from an earlier copy is forgotten.
+bool clearPlace(const std::string& name) {
+    const std::string path = ImageEngine::writablePathFor(name);
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        ImageEngine::shareInstance()->removeFile(name);
+    }
+    ImageEngine::shareInstance()->forgetTexture(name);
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ||
+           std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+}
+
 bool startsLikeJpeg(const std::vector<unsigned char>& body) {
     return body.size() >= 2 && body[0] == 0xFF && body[1] == 0xD8;
 }
@@ -46,6 +63,35 @@ MyCCGetPictureHttpRequest* MyCCGetPictureHttpRequest::sharedCCRequest() {
 
 engine::HttpClient* MyCCGetPictureHttpRequest::client() const {
     return client_ != nullptr ? client_ : engine::HttpClient::getInstance();
+}
+
+void MyCCGetPictureHttpRequest::setHttpClient(engine::HttpClient* client) {
+    client_ = client;
+    ++generation_;
+    running_ = 0;
+    queued_.clear();
+}
+
+void MyCCGetPictureHttpRequest::send(engine::HttpRequest request) {
+    if (running_ >= kMaxRunning) {
+        queued_.push_back(std::move(request));
+        return;
+    }
+    ++running_;
+    auto callback = std::move(request.callback);
+    request.callback = [this, callback, generation = generation_](const engine::HttpResponse& response) {
+        // The next one goes out first, so that a long queue keeps the pipe full.
+        if (generation == generation_) {
+            --running_;
+            if (!queued_.empty()) {
+                engine::HttpRequest next = std::move(queued_.front());
+                queued_.pop_front();
+                send(std::move(next));
+            }
+        }
+        callback(response);
+    };
+    client()->send(std::move(request));
 }
 
 void MyCCGetPictureHttpRequest::newGetRequest(engine::RefString* url, std::string fileTag, std::string fileExt,
@@ -63,11 +109,10 @@ void MyCCGetPictureHttpRequest::newGetRequest(engine::RefString* url, std::strin
     // drops after running it or when the request is cancelled: nothing leaks.
     auto extension = std::make_shared<std::string>(std::move(fileExt));
     request.userData = extension.get();
-    engine::HttpClient* sender = client();
-    request.callback = [this, sender, extension](const engine::HttpResponse& response) {
-        onRequestComplete(sender, &response);
+    request.callback = [this, extension](const engine::HttpResponse& response) {
+        onRequestComplete(client(), &response);
     };
-    sender->send(std::move(request));
+    send(std::move(request));
 }
 
 void MyCCGetPictureHttpRequest::onRequestComplete(engine::HttpClient* /*client*/, const engine::HttpResponse* response) {
@@ -93,6 +138,8 @@ void MyCCGetPictureHttpRequest::onRequestComplete(engine::HttpClient* /*client*/
         if (!ImageEngine::isPlainFileName(tag) || !ImageEngine::isPlainFileName(tag + suffix)) {
             engine::log("MyCCGetPictureHttpRequest: refused to store \"%s\" (not a plain file name)",
                         (tag + suffix).c_str());
+        } else if (!clearPlace(tag + suffix)) {
+            engine::log("MyCCGetPictureHttpRequest: cannot clear %s%s", path.c_str(), suffix.c_str());
         } else if (!engine::FileUtils::getInstance()->writeDataToFile(response->body, path + suffix)) {
             engine::log("MyCCGetPictureHttpRequest: cannot write %s%s", path.c_str(), suffix.c_str());
         } else {

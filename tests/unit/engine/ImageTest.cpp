@@ -343,3 +343,41 @@ TEST(ImageTest, EveryShippedPictureDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageTest, TheHeaderGivesTheSizeWithoutDecoding) {
+    PngFixture grey;
+    grey.width = 5;
+    grey.height = 3;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    grey.rows = Bytes(15, 128);
+    const Bytes png = writePng(grey);
+    const Bytes jpeg = writeJpeg(24, 16, 3, solid(24, 16, {9, 9, 9}));
+    // A header claiming 8192 x 8192 whose pixels could never be decoded.
+    const Bytes claimed = withClaimedSize(png, 8192, 8192);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool ok;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"a PNG", png, true, 5, 3},
+        {"a JPEG", jpeg, true, 24, 16},
+        {"a PNG that claims a size it does not hold", claimed, true, 8192, 8192},
+        {"a PNG cut inside its IHDR", Bytes(png.begin(), png.begin() + 20), false, 0, 0},
+        {"a JPEG cut before its frame header", Bytes(jpeg.begin(), jpeg.begin() + 20), false, 0, 0},
+        {"not a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, false, 0, 0},
+        {"nothing", Bytes(), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = -1, height = -1;
+        EXPECT_EQ(Image::readSize(c.bytes.data(), c.bytes.size(), &width, &height), c.ok);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/base/RefDictionary.h"
 #include "engine/base/RefString.h"
@@ -85,6 +88,37 @@ TEST_F(NotificationCenterTest, ObserversMayBeRemovedOrAddedWhilePosting) {
     center->postNotification("outer");
     center->postNotification("outer");
     EXPECT_EQ(j.joined(), "outer inner");
+}
+
+TEST_F(NotificationCenterTest, AHandlerMayRemoveAndAddItsOwnObservationAgain) {
+    // Removed during the post and added again: the new observation waits for
+    // the next post and comes after those already there.
+    Observer* banner = Observer::make();
+    Observer* other = Observer::make();
+    center->addObserver(banner, "tag", [&](Ref*) {
+        j.add("banner");
+        center->removeObserver(banner, "tag");
+        center->addObserver(banner, "tag", [&](Ref*) { j.add("banner again"); });
+    });
+    center->addObserver(other, "tag", [&](Ref*) { j.add("other"); });
+    center->postNotification("tag");
+    center->postNotification("tag");
+    EXPECT_EQ(j.joined(), "banner other other banner again");
+    EXPECT_EQ(center->getObserverCount(), 2u);
+
+    // Many targets on many names: each removal takes only its own.
+    std::vector<Observer*> many;
+    for (int i = 0; i < 50; ++i) {
+        many.push_back(Observer::make());
+        for (int name = 0; name < 3; ++name) center->addObserver(many.back(), "n" + std::to_string(name), [](Ref*) {});
+    }
+    EXPECT_EQ(center->getObserverCount(), 2u + 150u);
+    EXPECT_EQ(center->removeAllObservers(many[7]), 3);
+    EXPECT_EQ(center->removeAllObservers(many[7]), 0);
+    center->removeObserver(many[8], "n1");
+    EXPECT_FALSE(center->isObserving(many[8], "n1"));
+    EXPECT_TRUE(center->isObserving(many[8], "n2"));
+    EXPECT_EQ(center->getObserverCount(), 2u + 146u);
 }
 
 TEST_F(NotificationCenterTest, MemberHandlersThePostedObjectsLifetimeAndDeadNodes) {

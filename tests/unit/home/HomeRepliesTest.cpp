@@ -231,6 +231,20 @@ TEST_F(HomeRepliesTest, TheBadgeReadsOneWhateverTheNumberOfNotices) {
     EXPECT_EQ(h->getBadgeLabel()->getString(), "1");
 }
 
+TEST_F(HomeRepliesTest, OnlyTheFirstTwentyNoticesOfALongReplyAreTaken) {
+    // 25 notices, one of them no object: the first 20 notices, in order, and
+    // the board the reply opens has 20 pages.
+    std::string ads = ad("1") + R"(,"not a notice")";
+    for (int id = 2; id <= 24; ++id) ads += "," + ad(std::to_string(id));
+    routeJson("/ad/popup", noticesReply(ads));
+    HelloWorld* h = startAndSettle();
+    const Vector<NoticeData*>& notices = h->getNotices();
+    ASSERT_EQ(notices.size(), HelloWorld::kMaxNotices);
+    for (size_t i = 0; i < notices.size(); ++i) EXPECT_EQ(notices.at(i)->getId(), static_cast<int>(i) + 1);
+    ASSERT_EQ(boards().size(), 1u);
+    EXPECT_EQ(boards()[0]->getNotices().size(), HelloWorld::kMaxNotices);
+}
+
 TEST_F(HomeRepliesTest, AnEmptyListIsLoadedAndShownOnceThenHiddenOnTheNextComingOnStage) {
     routeJson("/ad/popup", noticesReply(""));
     HelloWorld* h = startAndSettle();

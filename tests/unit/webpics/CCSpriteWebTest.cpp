@@ -1,6 +1,8 @@
 // The web sprite against a local HTTP server: the cache first, the download
 // swapped in, the fail picture, the show size and the resize flag, shared
-// URLs, leaving the stage before the download ends, and masked pictures.
+// URLs and their one texture, leaving the stage before the download ends,
+// pictures too large for their show size, cache places that are no files,
+// and masked pictures.
 
 #include "web/CCSpriteWeb.h"
 
@@ -14,9 +16,12 @@
 #include "PictureBytes.h"
 #include "PictureFixture.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Scene.h"
+#include "support/PictureBomb.h"
 #include "web/ImageEngine.h"
 #include "web/MD5.h"
 
@@ -212,64 +217,218 @@ TEST_F(CCSpriteWebTest, ADownloadedPictureAppearsAtTheShowSizeWithOrWithoutTheRe
     }
 }
 
-TEST_F(CCSpriteWebTest, ASpriteThatLeavesTheStageIsNotTouchedByItsDownload) {
+TEST_F(CCSpriteWebTest, ASpriteThatLeavesTheStageEndsOnlyItsOwnWait) {
     server.route("/slow", HttpReply{200, {}, pngBytes(40, 20), 300ms});
     engine::Scene* scene = runScene();
     CCSpriteWeb* leaving = webSprite();
     CCSpriteWeb* staying = webSprite();
     scene->addChild(leaving);
     scene->addChild(staying);
+    const std::string tag = tagOf("/slow");
     leaving->setImageWith(server.url("/slow"), kPlaceholder, kFailPicture);
     staying->setImageWith(server.url("/slow"), kPlaceholder, kFailPicture);
-    EXPECT_EQ(ImageEngine::shareInstance()->getPendingInfos().size(), 1u);
+    ImageEngine* images = ImageEngine::shareInstance();
+    EXPECT_EQ(images->getPendingInfos().size(), 1u);
+    EXPECT_EQ(images->waitCount(CCSpriteWeb::kSceneTag, tag), 2);
 
     leaving->retain();
     leaving->removeFromParent();
     EXPECT_FALSE(leaving->isWaiting());
-    EXPECT_FALSE(engine::NotificationCenter::getInstance()->isObserving(leaving, tagOf("/slow")));
-    EXPECT_TRUE(ImageEngine::shareInstance()->getPendingInfos().empty());
+    EXPECT_FALSE(engine::NotificationCenter::getInstance()->isObserving(leaving, tag));
+    EXPECT_EQ(images->waitCount(CCSpriteWeb::kSceneTag, tag), 1) << "the staying sprite's wait is kept";
+
+    // A sprite that comes later joins the download on its way, even once
+    // every earlier sprite has gone.
+    staying->retain();
+    staying->removeFromParent();
+    EXPECT_TRUE(images->getPendingInfos().empty());
+    scene->addChild(staying);
+    staying->release();
+    staying->setImageWith(server.url("/slow"), kPlaceholder, kFailPicture);
+    CCSpriteWeb* later = webSprite();
+    scene->addChild(later);
+    later->setImageWith(server.url("/slow"), "", "");
+    EXPECT_EQ(images->waitCount(CCSpriteWeb::kSceneTag, tag), 2);
 
     ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requestCount("/slow"), 1);
     EXPECT_EQ(pictureSize(leaving), Size(600, 250));
     EXPECT_EQ(pictureSize(staying), Size(40, 20));
+    EXPECT_EQ(pictureSize(later), Size(40, 20));
+    EXPECT_TRUE(images->getPendingInfos().empty());
     leaving->release();
 }
 
-TEST_F(CCSpriteWebTest, EveryMaskedShowingAddsItsOwnClipAndFrame) {
+TEST_F(CCSpriteWebTest, SpritesOfOneUrlShareOneDecodedTexture) {
+    server.route("/shared", HttpReply{200, {}, pngBytes(40, 20)});
+    engine::Scene* scene = runScene();
+    CCSpriteWeb* first = webSprite();
+    CCSpriteWeb* second = webSprite();
+    scene->addChild(first);
+    scene->addChild(second);
+    first->setImageWith(server.url("/shared"), kPlaceholder, kFailPicture);
+    second->setImageWith(server.url("/shared"), kPlaceholder, kFailPicture);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(pictureSize(first), Size(40, 20));
+    EXPECT_EQ(first->getTexture(), second->getTexture());
+    // A sprite made later finds the same texture, not a new decoding.
+    CCSpriteWeb* third = webSprite();
+    third->setImageWith(server.url("/shared"), kPlaceholder, kFailPicture);
+    EXPECT_EQ(third->getTexture(), first->getTexture());
+    EXPECT_EQ(engine::TextureCache::getInstance()->getBudgetedBytes(), 40u * 20u * 4u);
+}
+
+TEST_F(CCSpriteWebTest, ABombPictureShowsTheFailPictureAndIsNotFetchedAgain) {
+    // 8192 x 8192 at 1 bit: 8 KB that would decode to 256 MB.
+    const std::string bomb = testsupport::bombPng(8192, 8192);
+    ASSERT_LT(bomb.size(), 16u * 1024u);
+    server.route("/bomb", HttpReply{200, {}, bomb});
+    engine::LogCapture log;
+    engine::Scene* scene = runScene();
+    std::vector<CCSpriteWeb*> sprites;
+    for (int i = 0; i < 2; ++i) {
+        CCSpriteWeb* sprite = webSprite();
+        sprite->setShowSize(Size(600, 300));
+        scene->addChild(sprite);
+        sprite->setImageWith(server.url("/bomb"), kPlaceholder, kFailPicture, true);
+        sprites.push_back(sprite);
+    }
+    ASSERT_TRUE(settle());
+    for (CCSpriteWeb* sprite : sprites) EXPECT_EQ(pictureSize(sprite), Size(16, 16));
+    EXPECT_TRUE(log.contains("ImageEngine: refused " + tagOf("/bomb") + ".png: 8192 x 8192 is larger than 2048 x 1200"));
+    EXPECT_EQ(engine::TextureCache::getInstance()->getBudgetedBytes(), 0u);
+
+    // The file is kept: the next sprite refuses it from its header, without a download.
+    EXPECT_TRUE(exists(tagOf("/bomb") + ".png"));
+    CCSpriteWeb* again = webSprite();
+    again->setImageWith(server.url("/bomb"), kPlaceholder, kFailPicture);
+    EXPECT_EQ(pictureSize(again), Size(16, 16));
+    EXPECT_FALSE(again->isWaiting());
+    EXPECT_EQ(server.requestCount("/bomb"), 1);
+}
+
+TEST_F(CCSpriteWebTest, ACachedPathThatIsNoRegularFileIsClearedAndDownloadedAgain) {
+    server.route("/banner", HttpReply{200, {}, pngBytes(40, 20)});
+    struct Case {
+        const char* what;
+        const char* suffix;
+    };
+    const std::vector<Case> cases = {{"a directory with a file in it as the .png", ".png"},
+                                     {"a directory as the .jpg", ".jpg"}};
+    engine::Scene* scene = runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = tagOf("/banner") + c.suffix;
+        fs::create_directories(writableDir / name / "inner");
+        writeFile(name + "/inner/file", "x");
+        CCSpriteWeb* sprite = webSprite();
+        scene->addChild(sprite);
+        sprite->setImageWith(server.url("/banner"), kPlaceholder, kFailPicture);
+        EXPECT_TRUE(sprite->isWaiting());
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(pictureSize(sprite), Size(40, 20));
+        EXPECT_TRUE(fs::is_regular_file(writableDir / (tagOf("/banner") + ".png")));
+        ImageEngine::shareInstance()->removeFile(tagOf("/banner") + ".png");
+    }
+    EXPECT_EQ(server.requestCount("/banner"), 2);
+}
+
+TEST_F(CCSpriteWebTest, ADownloadLandingOnADirectoryReplacesIt) {
+    // The sprite saw no copy (the directory is where the download lands, not
+    // where the sprite looked first); the downloader clears the place.
+    server.route("/photo", HttpReply{200, {}, jpegBytes()});
+    const std::string name = tagOf("/photo") + ".jpg";
+    engine::Scene* scene = runScene();
+    CCSpriteWeb* sprite = webSprite();
+    scene->addChild(sprite);
+    sprite->setImageWith(server.url("/photo"), kPlaceholder, kFailPicture);
+    fs::create_directories(writableDir / name / "inner");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(fs::is_regular_file(writableDir / name));
+    EXPECT_EQ(pictureSize(sprite), Size(webpicstest::kJpegWidth, webpicstest::kJpegHeight));
+}
+
+TEST_F(CCSpriteWebTest, ANewMaskedShowingReplacesTheLastClipAndFrame) {
     server.route("/face", HttpReply{200, {}, pngBytes(40, 20)});
     engine::Scene* scene = runScene();
     CCSpriteWeb* sprite = webSprite();
     scene->addChild(sprite);
     sprite->setImageWith(server.url("/face"), kPlaceholder, "", kFailPicture, kOtherPicture);
     ASSERT_EQ(sprite->getChildrenCount(), 2u);
+    auto* firstClip = dynamic_cast<engine::ClippingNode*>(sprite->getChildren().at(0));
+    ASSERT_NE(firstClip, nullptr);
+    firstClip->retain();
     ASSERT_TRUE(settle());
-    ASSERT_EQ(sprite->getChildrenCount(), 4u);
+    ASSERT_EQ(sprite->getChildrenCount(), 2u) << "the downloaded picture's showing replaces the placeholder's";
+    EXPECT_EQ(firstClip->getParent(), nullptr);
+    firstClip->release();
 
-    // The sprite itself shows the mask; the pictures show through clips of it.
+    // The sprite itself shows the mask; the picture shows through a clip of it.
     EXPECT_EQ(pictureSize(sprite), Size(16, 16));
-    const struct {
-        std::size_t clip;
-        Size picture;
-        float scale;
-    } showings[] = {{0, Size(600, 250), 16.f / 250.f}, {2, Size(40, 20), 0.8f}};
-    for (const auto& showing : showings) {
-        auto* clip = dynamic_cast<engine::ClippingNode*>(sprite->getChildren().at(showing.clip));
-        auto* frame = dynamic_cast<engine::Sprite*>(sprite->getChildren().at(showing.clip + 1));
-        ASSERT_NE(clip, nullptr);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_FLOAT_EQ(clip->getAlphaThreshold(), 0.5f);
-        EXPECT_FALSE(clip->isInverted());
-        ASSERT_NE(clip->getStencil(), nullptr);
-        EXPECT_EQ(clip->getStencil()->getContentSize(), Size(16, 16));
-        ASSERT_EQ(clip->getChildrenCount(), 1u);
-        auto* content = dynamic_cast<engine::Sprite*>(clip->getChildren().at(0));
-        ASSERT_NE(content, nullptr);
-        EXPECT_EQ(pictureSize(content), showing.picture);
-        EXPECT_FLOAT_EQ(content->getScale(), showing.scale);
-        EXPECT_EQ(content->getContentSize(), Size(16, 16));
-        EXPECT_EQ(pictureSize(frame), Size(54, 54));
-        EXPECT_EQ(frame->getPosition(), engine::Vec2(8, 8));
+    auto* clip = dynamic_cast<engine::ClippingNode*>(sprite->getChildren().at(0));
+    auto* frame = dynamic_cast<engine::Sprite*>(sprite->getChildren().at(1));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FLOAT_EQ(clip->getAlphaThreshold(), 0.5f);
+    EXPECT_FALSE(clip->isInverted());
+    ASSERT_NE(clip->getStencil(), nullptr);
+    EXPECT_EQ(clip->getStencil()->getContentSize(), Size(16, 16));
+    ASSERT_EQ(clip->getChildrenCount(), 1u);
+    auto* content = dynamic_cast<engine::Sprite*>(clip->getChildren().at(0));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(pictureSize(content), Size(40, 20));
+    EXPECT_FLOAT_EQ(content->getScale(), 0.8f);
+    EXPECT_EQ(content->getContentSize(), Size(16, 16));
+    EXPECT_EQ(pictureSize(frame), Size(54, 54));
+    EXPECT_EQ(frame->getPosition(), engine::Vec2(8, 8));
+
+    // A masked showing without a frame picture leaves no frame behind.
+    sprite->clipSprite(content->getTexture(), kFailPicture, "");
+    ASSERT_EQ(sprite->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<engine::ClippingNode*>(sprite->getChildren().at(0)), nullptr);
+}
+
+TEST_F(CCSpriteWebTest, ALargePictureIsDecodedOffTheMainThreadAndShownOnALaterFrame) {
+    // 600 x 600 is more than the pixels decoded in place.
+    ASSERT_GT(600L * 600L, ImageEngine::kDecodeInPlacePixels);
+    writeFile(tagOf("/large") + ".png", pngBytes(600, 600));
+    server.route("/large-download", HttpReply{200, {}, pngBytes(600, 600)});
+    // A file that claims a large picture but holds none.
+    std::string claims = pngBytes(600, 600);
+    claims.resize(claims.size() / 2);
+    writeFile(tagOf("/claims") + ".png", claims);
+    server.route("/claims", HttpReply{200, {}, pngBytes(40, 20)});
+
+    engine::Scene* scene = runScene();
+    std::vector<CCSpriteWeb*> sprites;
+    for (const char* path : {"/large", "/large", "/large", "/large-download", "/claims"}) {
+        CCSpriteWeb* sprite = webSprite();
+        scene->addChild(sprite);
+        sprite->setShowSize(Size(300, 150));  // room for 1200 x 600
+        sprite->setImageWith(server.url(path), kPlaceholder, kFailPicture, true);
+        sprites.push_back(sprite);
     }
+    CCSpriteWeb* leaving = sprites[2];
+    for (int i : {0, 1, 2, 4}) {
+        EXPECT_TRUE(sprites[static_cast<std::size_t>(i)]->isWaitingForDecoding()) << i;
+        EXPECT_EQ(pictureSize(sprites[static_cast<std::size_t>(i)]), Size(600, 250)) << "the placeholder, for now";
+    }
+    leaving->retain();
+    leaving->removeFromParent();
+    EXPECT_FALSE(leaving->isWaitingForDecoding());
+
+    ASSERT_TRUE(pumpUntil([&] {
+        return pictureSize(sprites[0]) == Size(600, 600) && pictureSize(sprites[3]) == Size(600, 600) &&
+               pictureSize(sprites[4]) == Size(40, 20);
+    }));
+    EXPECT_EQ(sprites[1]->getTexture(), sprites[0]->getTexture()) << "one decoding for both";
+    EXPECT_TRUE(drawnAt(sprites[0], Size(300, 150)));
+    EXPECT_EQ(sprites[3]->getContentSize(), Size(300, 150)) << "a download takes the show size";
+    EXPECT_EQ(pictureSize(leaving), Size(600, 250));
+    EXPECT_EQ(server.requestCount("/large"), 0);
+    EXPECT_EQ(server.requestCount("/claims"), 1) << "the copy that did not decode is fetched again";
+    for (CCSpriteWeb* sprite : sprites) EXPECT_FALSE(sprite->isWaitingForDecoding());
+    leaving->release();
 }
 
 TEST_F(CCSpriteWebTest, ACoverIsCentredOnThePlaceholder) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PictureBytes.h"
@@ -23,6 +24,8 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/platform/TextureCache.h"
+#include "support/PictureBomb.h"
 #include "support/ClosedPort.h"
 #include "web/MyCCGetPictureHttpRequest.h"
 
@@ -101,6 +104,142 @@ TEST_F(ImageEngineTest, OneDownloadServesEveryWaitingSceneInTheOrderTheyCame) {
     EXPECT_TRUE(pendingPairs().empty());
     EXPECT_FALSE(NotificationCenter::getInstance()->isObserving(images, "tagA"));
     EXPECT_EQ(readFile("tagA.png"), body);
+}
+
+TEST_F(ImageEngineTest, EveryCallIsOneWaitAndAFileOnItsWayIsNotFetchedTwice) {
+    server.route("/slow", HttpReply{200, {}, pngBytes(2, 2), 200ms});
+    Watcher watcher;
+    watcher.watch("home_slow");
+    images->downloadImage(server.url("/slow"), "slow", ".png", "home", "");
+    images->downloadImage(server.url("/slow"), "slow", ".png", "home", "");
+    EXPECT_EQ(pendingPairs(), std::vector<std::string>{"home/slow.png"});
+    EXPECT_EQ(images->waitCount("home", "slow"), 2);
+
+    images->removeSceneOneInfo("home", "slow", nullptr);
+    EXPECT_EQ(images->waitCount("home", "slow"), 1) << "the other party still waits";
+    images->removeSceneOneInfo("home", "slow", nullptr);
+    EXPECT_TRUE(pendingPairs().empty());
+    EXPECT_TRUE(images->isDownloading("slow"));
+
+    // Nobody waits any more, but the download goes on: a newcomer joins it.
+    images->downloadImage(server.url("/slow"), "slow", ".png", "home", "");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requestCount("/slow"), 1);
+    EXPECT_EQ(watcher.names(), std::vector<std::string>{"home_slow"});
+    EXPECT_FALSE(images->isDownloading("slow"));
+}
+
+TEST_F(ImageEngineTest, AtMostFourDownloadsRunAtATimeAndTheRestWaitInTurn) {
+    constexpr int kFiles = 10;
+    Watcher watcher;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string tag = "pic" + std::to_string(i);
+        server.route("/" + tag, HttpReply{200, {}, pngBytes(2, 2), 150ms});
+        watcher.watch(tag);
+        images->downloadImage(server.url("/" + tag), tag, ".png", "board", "");
+    }
+    MyCCGetPictureHttpRequest* downloader = MyCCGetPictureHttpRequest::sharedCCRequest();
+    EXPECT_EQ(downloader->runningCount(), MyCCGetPictureHttpRequest::kMaxRunning);
+    EXPECT_EQ(downloader->queuedCount(), static_cast<std::size_t>(kFiles - MyCCGetPictureHttpRequest::kMaxRunning));
+    ASSERT_TRUE(server.waitForRequests(4));
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(server.requestCount(), 4) << "the fifth waits until one of the first four ends";
+
+    std::size_t mostRunning = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        mostRunning = std::max(mostRunning, client->pendingCount());
+        return watcher.posts.size() == kFiles;
+    }));
+    EXPECT_LE(mostRunning, 4u);
+    EXPECT_EQ(server.requestCount(), kFiles);
+    EXPECT_EQ(downloader->runningCount(), 0);
+}
+
+TEST_F(ImageEngineTest, APictureLargerThanItsShowSizeBoundIsRefusedFromItsHeader) {
+    struct Bound {
+        engine::Size show;
+        int width, height;
+    };
+    const std::vector<Bound> bounds = {
+        {engine::Size(600, 300), 2048, 1200}, {engine::Size(), 2048, 2048},     {engine::Size(100, 50), 400, 200},
+        {engine::Size(0.1f, 0), 1, 2048},     {engine::Size(1e9f, 1e9f), 2048, 2048},
+    };
+    for (const Bound& b : bounds) {
+        int width = 0, height = 0;
+        ImageEngine::pictureBound(b.show, &width, &height);
+        EXPECT_EQ(width, b.width) << b.show.width;
+        EXPECT_EQ(height, b.height) << b.show.height;
+    }
+
+    writeFile("bomb.png", testsupport::bombPng(8192, 8192));
+    writeFile("wide.png", pngBytes(41, 20));
+    writeFile("fits.png", pngBytes(40, 20));
+    struct Case {
+        const char* name;
+        engine::Size show;
+        ImageEngine::Picture outcome;
+    };
+    const std::vector<Case> cases = {
+        {"bomb.png", engine::Size(), ImageEngine::Picture::TooLarge},
+        {"wide.png", engine::Size(10, 10), ImageEngine::Picture::TooLarge},
+        {"fits.png", engine::Size(10, 5), ImageEngine::Picture::Shown},
+        {"missing.png", engine::Size(), ImageEngine::Picture::Broken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageEngine::Picture outcome = ImageEngine::Picture::Broken;
+        engine::Texture2D* texture = images->getFileTexture(c.name, c.show, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(texture != nullptr, c.outcome == ImageEngine::Picture::Shown);
+    }
+    // Only the picture that fits was decoded.
+    EXPECT_EQ(engine::TextureCache::getInstance()->getBudgetedBytes(), 40u * 20u * 4u);
+}
+
+TEST_F(ImageEngineTest, PicturesBeyondTheBudgetPushOutTheOldestUnusedOrAreRefused) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->setBudgetBytes(3 * 10 * 10 * 4);  // room for three 10 x 10 pictures
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) writeFile(name, pngBytes(10, 10));
+    engine::Texture2D* a = images->getFileTexture("a.png");
+    engine::Texture2D* b = images->getFileTexture("b.png");
+    engine::Texture2D* c = images->getFileTexture("c.png");
+    ASSERT_TRUE(a && b && c);
+    b->retain();  // b is shown
+    EXPECT_EQ(images->getFileTexture("a.png"), a) << "found again, and now the most recently used";
+
+    // d pushes out c (unused, used less recently than a); e then pushes out a.
+    ASSERT_NE(images->getFileTexture("d.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(writablePath("c.png")), nullptr);
+    EXPECT_NE(cache->getTextureForKey(writablePath("a.png")), nullptr);
+    a->retain();
+    engine::Texture2D* d = cache->getTextureForKey(writablePath("d.png"));
+    d->retain();
+    // Everything cached is in use now: a new picture is refused.
+    ImageEngine::Picture outcome = ImageEngine::Picture::Shown;
+    EXPECT_EQ(images->getFileTexture("e.png", engine::Size(), &outcome), nullptr);
+    EXPECT_EQ(outcome, ImageEngine::Picture::NoRoom);
+    EXPECT_EQ(cache->getBudgetedBytes(), 3u * 400u);
+    a->release();
+    EXPECT_NE(images->getFileTexture("e.png"), nullptr);
+    EXPECT_EQ(cache->getBudgetedBytes(), 3u * 400u);
+    b->release();
+    d->release();
+    cache->setBudgetBytes(engine::TextureCache::kDefaultBudgetBytes);
+}
+
+TEST_F(ImageEngineTest, ANewCopyOfAFileIsDecodedAfresh) {
+    writeFile("swap.png", pngBytes(4, 4));
+    engine::Texture2D* old = images->getFileTexture("swap.png");
+    ASSERT_NE(old, nullptr);
+    old->retain();
+    server.route("/swap", HttpReply{200, {}, pngBytes(6, 3)});
+    images->downloadImage(server.url("/swap"), "swap", ".png", "home", "");
+    ASSERT_TRUE(settle());
+    engine::Texture2D* fresh = images->getFileTexture("swap.png");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getPixelsWide(), 6);
+    EXPECT_EQ(old->getPixelsWide(), 4) << "a sprite showing the old copy keeps it";
+    old->release();
 }
 
 TEST_F(ImageEngineTest, AJpegStartMarkerDecidesTheExtension) {
