@@ -13,6 +13,9 @@
 namespace QVHTTPReplyDispatch {
 namespace {
 
+// How much of a reply its log line shows.
+constexpr std::size_t kLoggedReplyBytes = 4096;
+
 // The request that may receive a reply with this id, or null. Marks it
 // answered: a start gets one reply, later ones with its id are dropped.
 QVHTTPRequestImplBase* receiverFor(QVHTTPRequestImplBase* request, int requestId) {
@@ -53,7 +56,7 @@ void deliverSuccess(int requestId, const std::string& json, const std::string& u
         return;
     }
     engine::log("successRequestHandler != null");
-    engine::log("data = %s", QVJsonReply::compact(document).c_str());
+    engine::log("data = %s", QVJsonReply::compact(document, kLoggedReplyBytes).c_str());
     request->getRequestDelegate()->qvRequestDidFinished(request, document, url.c_str());
     engine::log("successRequestHandler != null end");
 }

@@ -66,4 +66,36 @@ std::string compact(const rapidjson::Value& value) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+namespace {
+
+// A writer's output that keeps the first bytes only; the rest is counted.
+class CappedStream {
+public:
+    using Ch = char;
+    explicit CappedStream(std::size_t maxBytes) : max_(maxBytes) { text_.reserve(maxBytes < 4096 ? maxBytes : 4096); }
+    void Put(char c) {
+        if (text_.size() < max_) {
+            text_.push_back(c);
+        } else {
+            cut_ = true;
+        }
+    }
+    void Flush() {}
+    std::string take() { return cut_ ? std::move(text_) + "..." : std::move(text_); }
+
+private:
+    std::size_t max_;
+    std::string text_;
+    bool cut_ = false;
+};
+
+}  // namespace
+
+std::string compact(const rapidjson::Value& value, std::size_t maxBytes) {
+    CappedStream stream(maxBytes);
+    rapidjson::Writer<CappedStream> writer(stream);
+    value.Accept(writer);
+    return stream.take();
+}
+
 }  // namespace QVJsonReply

@@ -6,6 +6,7 @@
 // are read with the library's fast conversion: its full-precision one
 // crashes on long runs of zeros.)
 
+#include <cstddef>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -21,5 +22,8 @@ bool parse(const std::string& text, rapidjson::Document& document);
 
 // The value as compact JSON text.
 std::string compact(const rapidjson::Value& value);
+// The same text cut after `maxBytes` bytes, with "..." in place of the rest
+// (for the log, where a reply of megabytes would cost a frame to write).
+std::string compact(const rapidjson::Value& value, std::size_t maxBytes);
 
 }  // namespace QVJsonReply

@@ -166,6 +166,19 @@ TEST(QVHTTPReplyDispatch, AStartGetsOneReplyAndRepeatsAreDropped) {
     EXPECT_FALSE(delegate.calls[2].finished);
 }
 
+TEST(QVHTTPReplyDispatch, ALongReplyIsDeliveredWholeAndLoggedCut) {
+    RecordingDelegate delegate;
+    FakeRequest request(&delegate, "noticeRequest");
+    request.answeredWith(2);
+    const std::string body = "[\"" + std::string(100000, 'x') + "\"]";
+    engine::LogCapture log;
+    QVHTTPReplyDispatch::deliverSuccess(2, body, "u", request.getAddressToken());
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_EQ(delegate.calls[0].json, body);
+    const std::string logged = "data = " + body.substr(0, 4096) + "...";
+    EXPECT_TRUE(log.contains(logged));
+}
+
 TEST(QVHTTPReplyDispatch, ReadsTokensAsDecimalNumbers) {
     EXPECT_EQ(QVHTTPReplyDispatch::readAddressToken("140737488355328"), 140737488355328L);
     EXPECT_EQ(QVHTTPReplyDispatch::readAddressToken("12ab"), 12L);
