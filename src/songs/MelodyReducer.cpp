@@ -176,7 +176,7 @@ double nameScore(const std::string& names) {
 struct PartStats {
     double mean = 0.0;
     double alone = 0.0;  // share of notes that sound alone
-    double lyric = 0.0;  // share of lyric syllables on a note start
+    double lyric = 0.0;  // syllables on a note start, over the larger of syllables and notes
 };
 
 PartStats statsOf(const Part& part, const std::vector<int>& lyricTicks, int tolerance) {
@@ -206,7 +206,9 @@ PartStats statsOf(const Part& part, const std::vector<int>& lyricTicks, int tole
                                        [](const RawNote& n, int tick) { return n.start < tick; });
             if (it != notes.end() && it->start <= t + tolerance) ++hits;
         }
-        s.lyric = static_cast<double>(hits) / static_cast<double>(lyricTicks.size());
+        // A part that sings the words has about one note per syllable: one
+        // that merely plays along with many more notes gets less.
+        s.lyric = static_cast<double>(hits) / static_cast<double>(std::max(lyricTicks.size(), notes.size()));
     }
     return s;
 }
@@ -234,7 +236,7 @@ size_t bestPart(const std::vector<Part>& parts, const std::vector<size_t>& candi
         // General MIDI basses (33-40) and pads (89-96) rarely carry a tune.
         const bool accompanimentProgram = (part.program >= 32 && part.program <= 39) ||
                                           (part.program >= 88 && part.program <= 95);
-        double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * nameScore(part.names) + 3.0 * s.lyric -
+        double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * nameScore(part.names) + 4.0 * s.lyric -
                        (accompanimentProgram ? 0.75 : 0.0);
         if (part.notes.size() < static_cast<size_t>(kMinMelodyNotes)) score -= 100.0;
         if (score > bestScore) {

@@ -12,7 +12,10 @@
 //    alone, words in its track's name or instrument name ("melody", "lead",
 //    "vocal", "voice", "right", "RH", "piano" ... count for it; "bass",
 //    "drum", "chord", "pad", "left", "LH" ... against it), and in a file with
-//    lyrics how many lyric syllables fall on one of its note starts. The best
+//    lyrics (or a karaoke file's text syllables) how many syllables fall on
+//    one of its note starts, against the larger of its notes and the
+//    syllables, so the part that sings the words wins over one that merely
+//    plays along. The best
 //    part wins; `track` picks a track by hand (its best channel).
 // 3. Chords. Note starts less than a 64th note apart form one chord, which
 //    keeps its top note only, at the chord's first tick.
