@@ -45,6 +45,7 @@ SongLibrary& SongLibrary::shared() {
     static std::unique_ptr<SongLibrary> library;
     const std::string directory = engine::FileUtils::getInstance()->getWritablePath() + "songs/";
     if (!library || library->directory() != directory) library = std::make_unique<SongLibrary>(directory);
+    else if (library->isStale()) library->reload();
     return *library;
 }
 
@@ -61,8 +62,21 @@ int SongLibrary::find(const std::string& md5) const {
     return -1;
 }
 
+std::pair<std::uintmax_t, long long> SongLibrary::indexStamp() const {
+    std::error_code ec;
+    const std::string path = pathOf(kIndexName);
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return {0, 0};
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return {0, 0};
+    return {size, static_cast<long long>(time.time_since_epoch().count())};
+}
+
+bool SongLibrary::isStale() const { return indexStamp() != stamp_; }
+
 void SongLibrary::reload() {
     songs_.clear();
+    stamp_ = indexStamp();
     const std::string path = pathOf(kIndexName);
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
@@ -161,6 +175,7 @@ int SongLibrary::put(const ImportedSong& song, std::string& error) {
     }
     if (!save(next, error)) return -1;
     songs_ = std::move(next);
+    stamp_ = indexStamp();
     return index;
 }
 
@@ -174,6 +189,7 @@ bool SongLibrary::remove(int index, std::string& error) {
     next.erase(next.begin() + index);
     if (!save(next, error)) return false;
     songs_ = std::move(next);
+    stamp_ = indexStamp();
     std::error_code ec;
     fs::remove(pathOf(file), ec);
     return true;

@@ -6,7 +6,9 @@
 // over the index, so a crash leaves either the old index or the new one.
 // Main thread only.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ImportedSong {
@@ -23,7 +25,8 @@ struct ImportedSong {
 class SongLibrary {
 public:
     // The library of the engine's current writable directory, read on first
-    // use and again whenever that directory changes.
+    // use and again whenever that directory changes or its index file does
+    // (another process imported a song).
     static SongLibrary& shared();
 
     // A library over `directory` (made when a song is added), read from its
@@ -50,10 +53,15 @@ public:
 
     // Reads the index again.
     void reload();
+    // Whether the index file has changed since it was last read or written here.
+    bool isStale() const;
 
 private:
     bool save(const std::vector<ImportedSong>& songs, std::string& error) const;
+    // Size and modification time of the index file, or zeros when there is none.
+    std::pair<std::uintmax_t, long long> indexStamp() const;
 
     std::string directory_;  // ends with '/'
     std::vector<ImportedSong> songs_;
+    std::pair<std::uintmax_t, long long> stamp_{0, 0};
 };
