@@ -322,7 +322,7 @@ TableViewCell* HelloWorld::tableCellAtIndex(TableView* table, ssize_t idx) {
     label->setTextColor(kTitleColor);
     label->setPosition((vw - 86.f) * 0.5f + 75.f, 75.f);
     cell->addChild(label, 50);
-    if (SongCatalogue::isImported(static_cast<int>(idx))) addImportedMark(cell);
+    if (SongCatalogue::isImported(static_cast<int>(idx))) addImportedMark(cell, label);
     return cell;
 }
 
@@ -529,17 +529,23 @@ void HelloWorld::showUnplayableSongTip() {
     }
 }
 
-void HelloWorld::addImportedMark(TableViewCell* cell) {
-    // A small tag at the row's right end: "mine".
+void HelloWorld::addImportedMark(TableViewCell* cell, Label* title) {
+    // A small tag in the row's top-right corner, above the play button: "mine".
     const float vw = visibleSize_.width;
-    auto* mark = LayerColor::create(Color4B(208, 84, 55, 255), 64.f, 34.f);
+    constexpr float kWidth = 54.f, kHeight = 22.f;
+    auto* mark = LayerColor::create(Color4B(208, 84, 55, 255), kWidth, kHeight);
     if (mark == nullptr) return;
-    mark->setPosition(vw - 22.f - 11.f - 64.f - 14.f, 75.f - 17.f);
-    Label* text = Label::createWithSystemFont("我的", "Arial", 24);
+    mark->setPosition(vw - 52.f - kWidth, 104.f);
+    Label* text = Label::createWithSystemFont("我的", "Arial", 18);
     text->setTextColor(Color4B::WHITE);
-    text->setPosition(32.f, 17.f);
+    text->setPosition(kWidth * 0.5f, kHeight * 0.5f);
     mark->addChild(text);
     cell->addChild(mark, 40, kTagImportedMark);
+    // A player's own titles can be long: they shrink to stay clear of the
+    // note picture and the play button (the built-in titles all fit).
+    const float room = 2.f * std::min((vw - 86.f) * 0.5f + 75.f - 120.f, vw - 110.f - ((vw - 86.f) * 0.5f + 75.f));
+    const float width = title != nullptr ? title->getContentSize().width : 0.f;
+    if (width > room && width > 0.f) title->setScale(std::max(0.5f, room / width));
 }
 
 // --- web service --------------------------------------------------------------

@@ -167,7 +167,8 @@ private:
     void releaseAnswered(QVHTTPRequestImpl* request);
     void freeAnswered();
     // The small mark that tells an imported song's row from a built-in one.
-    void addImportedMark(engine::TableViewCell* cell);
+    // Long titles of imported songs shrink to fit the row.
+    void addImportedMark(engine::TableViewCell* cell, engine::Label* title);
     void scrollSongListTo(int row);
 
     engine::Vec2 visibleOrigin_;
