@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -55,6 +54,26 @@ double quarterTicks(MidiFile* file) {
     return 0.5 * fps * resolution;
 }
 
+// The notes of one channel and key still waiting for their end, oldest first.
+// Empty queues hold no memory, so a table of all 2048 costs nothing to make.
+class OpenNotes {
+public:
+    bool empty() const { return head_ == items_.size(); }
+    int front() const { return items_[head_]; }
+    void push_back(int index) { items_.push_back(index); }
+    void pop_front() {
+        if (++head_ == items_.size()) clear();
+    }
+    void clear() {
+        items_.clear();
+        head_ = 0;
+    }
+
+private:
+    std::vector<int> items_;
+    size_t head_ = 0;
+};
+
 // Reads every track once: its parts, the lyric ticks of the whole file.
 struct Collected {
     std::vector<Part> parts;
@@ -68,7 +87,7 @@ Collected collect(MidiFile* file) {
     std::vector<int> textTicks;  // text events that may be karaoke syllables
     // Open notes of the current track, by channel and note: indices into
     // the part's notes, oldest first.
-    std::vector<std::deque<int>> open(16 * 128);
+    std::vector<OpenNotes> open(16 * 128);
     for (MidiFileTrack* track = MidiFile_getFirstTrack(file); track; track = MidiFileTrack_getNextTrack(track)) {
         std::array<int, 16> partOf;
         partOf.fill(-1);
@@ -90,7 +109,7 @@ Collected collect(MidiFile* file) {
                     if (start) out.drumNotes = true;
                     continue;
                 }
-                std::deque<int>& waiting = open[static_cast<size_t>(channel * 128 + note)];
+                OpenNotes& waiting = open[static_cast<size_t>(channel * 128 + note)];
                 if (start) {
                     out.anyNotes = true;
                     if (partOf[static_cast<size_t>(channel)] < 0) {
@@ -136,7 +155,7 @@ Collected collect(MidiFile* file) {
             for (RawNote& n : part.notes)
                 if (n.end < n.start) n.end = std::max(endTick, n.start);
         }
-        for (std::deque<int>& waiting : open) waiting.clear();
+        for (OpenNotes& waiting : open) waiting.clear();
     }
     // A karaoke file carries its syllables as text events instead of lyrics.
     if (out.lyricTicks.size() < static_cast<size_t>(kMinMelodyNotes)) out.lyricTicks = std::move(textTicks);
@@ -293,7 +312,7 @@ std::vector<MelodyNote> reducePart(std::vector<RawNote> notes, double quarter) {
     for (size_t i = 0; i < melody.size(); ++i) {
         MelodyNote& n = melody[i];
         const int limit = i + 1 < melody.size() ? melody[i + 1].tick : INT_MAX;
-        n.endTick = std::min(std::max(n.endTick, n.tick + 1), limit);
+        n.endTick = static_cast<int>(std::min<long>(std::max<long>(n.endTick, n.tick + 1L), limit));
     }
     return melody;
 }

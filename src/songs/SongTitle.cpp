@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -80,6 +82,28 @@ std::string fromLatin1(const std::string& bytes) {
     return out;
 }
 
+// Names that sequencers give a track by themselves ("Untitled", "Track 1",
+// "Tempo Track"), which say nothing of the song.
+bool isPlaceholderName(const std::string& title) {
+    std::string t;
+    for (const char c : title) t.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    static const char* const kWhole[] = {"tempo", "tempo track", "tempo map", "conductor", "conductor track",
+                                         "soft karaoke", "words", "noname", "no name", "new song"};
+    for (const char* w : kWhole)
+        if (t == w) return true;
+    static const char* const kNumbered[] = {"untitled", "track", "sequence", "seq", "song"};
+    for (const char* w : kNumbered) {
+        const size_t n = std::strlen(w);
+        if (t.compare(0, n, w) != 0) continue;
+        size_t i = n;
+        while (i < t.size() && (t[i] == ' ' || t[i] == '-' || t[i] == '_' || t[i] == '#' ||
+                                std::isdigit(static_cast<unsigned char>(t[i]))))
+            ++i;
+        if (i == t.size()) return true;
+    }
+    return false;
+}
+
 // The title a text event offers, or "" when it offers none.
 std::string titleFromText(const std::string& bytes) {
     std::string text = bytes;
@@ -88,7 +112,8 @@ std::string titleFromText(const std::string& bytes) {
         if (text.size() < 2 || text[1] != 'T') return {};
         text.erase(0, 2);
     }
-    return tidy(decode(text));
+    std::string title = tidy(decode(text));
+    return isPlaceholderName(title) ? std::string() : title;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ std::string tidy(const std::string& utf8);
 
 // The title of `file` (may be null); `fileName` is the path or name it came
 // from. Karaoke tags ("@K...", "@V...") are skipped and "@T<title>" gives the
-// title. Never empty: the last resort is "song".
+// title; so are names a sequencer makes up by itself ("Untitled", "Track 2",
+// "Tempo Track", "Conductor"). Never empty: the last resort is "song".
 std::string of(MidiFile* file, const std::string& fileName);
 
 }  // namespace SongTitle

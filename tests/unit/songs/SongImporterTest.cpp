@@ -216,6 +216,8 @@ TEST(SongTitle, TheFirstNameOrTextInTheFileDecodedAsUtf8ThenGbkThenLatin1) {
         {{{2, "(c) 1999"}, {1, "  Line\tone \r\n"}}, "x.mid", "Line one"},           // copyright skipped; tidied
         {{{1, "@KMIDI KARAOKE FILE"}, {1, "@V0100"}, {1, "@TMy Song"}}, "x.kar", "My Song"},
         {{{3, "   "}}, "/music/Für Elise.MID", "Für Elise"},                          // blank: the file name
+        {{{3, "Tempo Track"}, {3, "Untitled-2"}, {3, "Track 1"}, {1, "Greensleeves"}}, "x.mid", "Greensleeves"},
+        {{{3, "Songbird"}}, "x.mid", "Songbird"},                                     // not "song" and a number
         {{}, "/music/\xb0\xa2.mid", "阿"},                                             // a GBK file name
         {{}, "", "song"},
     };
