@@ -6,9 +6,8 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/scene/Scene.h"
+#include "desktop/SystemLink.h"
 #include "home/HelloWorld.h"
 #include "songs/SongCatalogue.h"
 #include "songs/SongImporter.h"
@@ -72,14 +71,6 @@ int runRemoveSong(int number) {
     settings->flush();
     std::printf("removed %d \"%s\"\n", number, song.title.c_str());
     return 0;
-}
-
-HelloWorld* homeOnScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* home = dynamic_cast<HelloWorld*>(child)) return home;
-    return nullptr;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TableViewCell.h"
+#include "game/GameAutoplayer.h"
 #include "game/GameLauncher.h"
 #include "game/GameScene.h"
 #include "home/HelloWorld.h"
@@ -66,21 +67,6 @@ std::string drumsOnly(const std::string& name) {
     return save(file, name);
 }
 
-std::set<std::string> filesIn(const std::string& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The lines of a text that have `part` in them (the program's debug log
 // shares standard error with its diagnostics).
 std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
@@ -107,8 +93,8 @@ SplitRun run(const std::string& writable, const std::vector<std::string>& args) 
     const int status = std::system(command.c_str());
     SplitRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
+    r.out = readBytes(outPath);
+    r.err = readBytes(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
     return r;
@@ -138,12 +124,12 @@ TEST(SongLibraryProgram, ImportListAndRemoveAsCommands) {
     EXPECT_EQ(filesIn(writable + "songs").size(), 3u) << "only the good file added something";
 
     // Bad files alone: exit 1, nothing added.
-    const std::string index = readFile(writable + "songs/library.json");
+    const std::string index = readBytes(writable + "songs/library.json");
     const SplitRun bad = run(writable, {"--import", drums});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(filesIn(writable + "songs").size(), 3u);
-    EXPECT_EQ(readFile(writable + "songs/library.json"), index);
+    EXPECT_EQ(readBytes(writable + "songs/library.json"), index);
 
     // --track picks the drums' track by hand: it holds no melody.
     const SplitRun byHand = run(writable, {"--import", good, "--track", "2"});
@@ -170,15 +156,6 @@ TEST(SongLibraryProgram, ImportListAndRemoveAsCommands) {
 }
 
 engine::Director* director() { return engine::Director::getInstance(); }
-
-template <typename T>
-T* onScreen() {
-    engine::Scene* scene = director()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
 
 // The program's launch in this process, headless, with an empty library.
 class SongLibraryRuntime : public ::testing::Test {
@@ -231,7 +208,7 @@ SDL_Event dropEvent(const std::string& path) {
 TEST_F(SongLibraryRuntime, ADroppedFileIsImportedShownInTheListAndOffersItsModes) {
     ASSERT_NO_FATAL_FAILURE(launch({}));
     frame();
-    HelloWorld* home = onScreen<HelloWorld>();
+    HelloWorld* home = desktop::homeOnScreen();
     ASSERT_NE(home, nullptr);
     ASSERT_EQ(home->getSongTitles().size(), 39u);
 
@@ -283,7 +260,7 @@ TEST_F(SongLibraryRuntime, AnImportedSongPlaysAWholeAutoplayedGameToABestRecord)
     bool over = false;
     for (int i = 0; i < 60 * 60 && !over; ++i) over = frame();
     ASSERT_TRUE(over) << "the autoplayer plays the song to its end";
-    const GameScene* game = onScreen<GameScene>();
+    const GameScene* game = GameAutoplayer::runningGame();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->getSongIndex(), 39);
     EXPECT_EQ(game->getNotes().size(), 16u) << "the melody only: no drums";

@@ -153,21 +153,15 @@ TEST(MelodyReducer, AWideRangeFoldsByOctavesIntoTheBusiestWindow) {
 
 TEST(MelodyReducer, AFormatTwoFileTakesOneTracksPatternAsItIs) {
     // Format 2: each track its own sequence from tick 0.
-    MidiFile* file = MidiFile_new(2, 0, 96);
-    MidiFileTrack* first = MidiFile_createTrack(file);
-    MidiFileTrack_createTempoEvent(first, 0, 90.f);
-    addNotes(first, 0, line(0, 96, {60, 62, 64, 60, 60, 62, 64, 60}));
-    MidiFileTrack* second = MidiFile_createTrack(file);
-    MidiFileTrack_createTempoEvent(second, 0, 140.f);
-    addNotes(second, 0, line(0, 48, {71, 69, 67, 65, 64, 62, 60, 59, 57}));
+    MidiFile* file = formatTwoPatterns();
     File f{file};
     const MelodyReduction chosen = reduceMelody(file);
     ASSERT_TRUE(chosen.ok()) << chosen.error;
     EXPECT_EQ(chosen.track, 1) << "the higher pattern with more notes";
-    EXPECT_EQ(pitchesOf(chosen), (std::vector<int>{71, 69, 67, 65, 64, 62, 60, 59, 57}));
+    EXPECT_EQ(pitchesOf(chosen), kSecondPattern);
     const MelodyReduction first_ = reduceMelody(file, 0);
     ASSERT_TRUE(first_.ok()) << first_.error;
-    EXPECT_EQ(pitchesOf(first_), (std::vector<int>{60, 62, 64, 60, 60, 62, 64, 60}));
+    EXPECT_EQ(pitchesOf(first_), kFirstPattern);
     EXPECT_EQ(first_.notes.back().tick, 7 * 96) << "ticks of the pattern itself";
 }
 

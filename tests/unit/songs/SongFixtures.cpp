@@ -76,6 +76,28 @@ std::string readBytes(const std::string& path) {
     return s.str();
 }
 
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::vector<int> kFirstPattern = {60, 62, 64, 60, 60, 62, 64, 60};
+const std::vector<int> kSecondPattern = {71, 69, 67, 65, 64, 62, 60, 59, 57};
+
+MidiFile* formatTwoPatterns() {
+    MidiFile* file = MidiFile_new(2, 0, 96);
+    MidiFileTrack* first = MidiFile_createTrack(file);
+    MidiFileTrack_createTempoEvent(first, 0, 90.f);
+    addNotes(first, 0, line(0, 96, kFirstPattern));
+    MidiFileTrack* second = MidiFile_createTrack(file);
+    MidiFileTrack_createTempoEvent(second, 0, 140.f);
+    addNotes(second, 0, line(0, 48, kSecondPattern));
+    return file;
+}
+
 std::vector<int> pitchesOf(const MelodyReduction& melody) {
     std::vector<int> pitches;
     for (const MelodyNote& n : melody.notes) pitches.push_back(n.note);

@@ -1,6 +1,7 @@
 #pragma once
 // Small MIDI files for the song import tests, built with the MIDI library.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,14 @@ std::string readBytes(const std::string& path);
 std::string freshDirectory(const std::string& name);
 
 std::vector<int> pitchesOf(const MelodyReduction& melody);
+// The names of the files in a directory (none when it does not exist).
+std::set<std::string> filesIn(const std::string& dir);
+
+// A format-2 file of two patterns, each from tick 0 with its own tempo (96
+// ticks per quarter): track 0 at 90 beats per minute, kFirstPattern in
+// quarters; track 1 at 140, kSecondPattern in eighths.
+extern const std::vector<int> kFirstPattern;
+extern const std::vector<int> kSecondPattern;
+MidiFile* formatTwoPatterns();
 
 }  // namespace song_fixtures

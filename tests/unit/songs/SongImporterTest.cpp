@@ -22,14 +22,6 @@ namespace {
 
 using namespace song_fixtures;
 
-std::set<std::string> filesIn(const std::string& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 // A two-track song: a conductor (title, tempo 100, 3/4 at tick 0, 6/8 later)
 // and a melody of `notes` notes.
 std::string song(const std::string& name, const std::string& title, int notes = 12) {
@@ -169,13 +161,7 @@ TEST_F(SongImporterTest, RefusedFilesSayWhyAndLeaveTheLibraryAsItWas) {
 }
 
 TEST_F(SongImporterTest, AFormatTwoTrackKeepsItsOwnTempoAndAnRmidWrapperIsRead) {
-    MidiFile* file = MidiFile_new(2, 0, 96);
-    MidiFileTrack* first = MidiFile_createTrack(file);
-    MidiFileTrack_createTempoEvent(first, 0, 90.f);
-    addNotes(first, 0, line(0, 96, {60, 62, 64, 60, 60, 62, 64, 60}));
-    MidiFileTrack* second = MidiFile_createTrack(file);
-    MidiFileTrack_createTempoEvent(second, 0, 140.f);
-    addNotes(second, 0, line(0, 48, {72, 71, 69, 67, 65, 64, 62, 60, 59}));
+    MidiFile* file = formatTwoPatterns();
     const std::string path = save(file, "patterns.mid");
     SongImportOptions firstTrack = options_;
     firstTrack.track = 0;
