@@ -1,5 +1,8 @@
 #include "songs/SongImporter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -133,9 +136,19 @@ MidiFile* melodyFile(MidiFile* source, const MelodyReduction& melody, const std:
     return out;
 }
 
+// Flushes a closed file's data to the disk.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool writeMelody(MidiFile* melody, const std::string& temporary, const std::string& final, std::string& error) {
     std::error_code ec;
-    if (MidiFile_save(melody, temporary.c_str()) != 0 || fs::file_size(temporary, ec) == 0 || ec) {
+    if (MidiFile_save(melody, temporary.c_str()) != 0 || fs::file_size(temporary, ec) == 0 || ec ||
+        !syncFile(temporary)) {
         fs::remove(temporary, ec);
         error = "cannot be saved: the song library's directory is not writable";
         return false;

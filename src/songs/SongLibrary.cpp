@@ -1,5 +1,7 @@
 #include "songs/SongLibrary.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -147,8 +149,10 @@ bool SongLibrary::save(const std::vector<ImportedSong>& songs, std::string& erro
         error = "the song library's index cannot be written in " + directory_;
         return false;
     }
+    // On disk before the rename, so the new name never points at a file a
+    // crash left half written.
     const bool written = std::fwrite(buffer.GetString(), 1, buffer.GetSize(), out) == buffer.GetSize() &&
-                         std::fflush(out) == 0;
+                         std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed) {
         fs::remove(temporary, ec);

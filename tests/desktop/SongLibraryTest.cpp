@@ -100,6 +100,34 @@ SplitRun run(const std::string& writable, const std::vector<std::string>& args) 
     return r;
 }
 
+TEST(SongLibraryOptions, TheCommandsGoOneAtATimeAndTrackGoesWithOneFile) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--import", "a.mid", "b.kar"}, ""},
+        {{"--import=a.mid", "--track", "3"}, ""},
+        {{"--song-file", "a.mid", "--mode", "speed", "--autoplay"}, ""},
+        {{"--import"}, "--import needs at least one file"},
+        {{"--import", "a.mid", "b.mid", "--track", "1"}, "--track goes with one file of --import or --song-file"},
+        {{"--track", "1"}, "--track goes with one file of --import or --song-file"},
+        {{"--import", "a.mid", "--track", "-1"}, "--track must be a track number from 0 (as mididump counts them), not '-1'"},
+        {{"--import", "a.mid", "--list-songs"}, "--import, --song-file, --list-songs and --remove-song go one at a time"},
+        {{"--song-file", "a.mid", "--song", "3"}, "--song-file and --song go one at a time"},
+        {{"--remove-song", "x"}, "--remove-song must be a song number, not 'x'"},
+        {{"--list-songs=1"}, "--list-songs takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const desktop::ParseResult parsed = desktop::parseLaunchOptions(c.args);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+    const desktop::ParseResult two = desktop::parseLaunchOptions({"--import", "a.mid", "b.kar", "--headless"});
+    ASSERT_TRUE(two.ok());
+    EXPECT_EQ(two.options.importFiles, (std::vector<std::string>{"a.mid", "b.kar"}));
+    EXPECT_TRUE(two.options.headless);
+}
+
 TEST(SongLibraryProgram, ImportListAndRemoveAsCommands) {
     const std::string writable = freshDirectory("program-writable");
     const std::string good = goodSong("program/Ode.mid", "Ode");
