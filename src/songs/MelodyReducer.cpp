@@ -88,6 +88,7 @@ Collected collect(MidiFile* file) {
     // Open notes of the current track, by channel and note: indices into
     // the part's notes, oldest first.
     std::vector<OpenNotes> open(16 * 128);
+    std::vector<int> touched;  // keys whose queue may hold notes, to clear after each track
     for (MidiFileTrack* track = MidiFile_getFirstTrack(file); track; track = MidiFileTrack_getNextTrack(track)) {
         std::array<int, 16> partOf;
         partOf.fill(-1);
@@ -109,8 +110,10 @@ Collected collect(MidiFile* file) {
                     if (start) out.drumNotes = true;
                     continue;
                 }
-                OpenNotes& waiting = open[static_cast<size_t>(channel * 128 + note)];
+                const int key = channel * 128 + note;
+                OpenNotes& waiting = open[static_cast<size_t>(key)];
                 if (start) {
+                    if (waiting.empty()) touched.push_back(key);
                     out.anyNotes = true;
                     if (partOf[static_cast<size_t>(channel)] < 0) {
                         partOf[static_cast<size_t>(channel)] = static_cast<int>(out.parts.size());
@@ -155,7 +158,8 @@ Collected collect(MidiFile* file) {
             for (RawNote& n : part.notes)
                 if (n.end < n.start) n.end = std::max(endTick, n.start);
         }
-        for (OpenNotes& waiting : open) waiting.clear();
+        for (const int key : touched) open[static_cast<size_t>(key)].clear();
+        touched.clear();
     }
     // A karaoke file carries its syllables as text events instead of lyrics.
     if (out.lyricTicks.size() < static_cast<size_t>(kMinMelodyNotes)) out.lyricTicks = std::move(textTicks);
