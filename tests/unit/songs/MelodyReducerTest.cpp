@@ -46,6 +46,35 @@ TEST(MelodyReducer, TheRightHandIsTheMelodyOfATwoHandPianoPiece) {
     }
 }
 
+TEST(MelodyReducer, APopArrangementsVocalLineWinsInOneTrackOrInMany) {
+    const std::vector<int> vocal = {64, 64, 65, 67, 67, 65, 64, 62, 60, 60, 62, 64, 64, 62, 62};
+    for (const bool oneTrack : {false, true}) {
+        SCOPED_TRACE(oneTrack ? "format 0" : "format 1");
+        File f{newFile(oneTrack ? 0 : 1)};
+        const auto track = [&](const char* name) {
+            return oneTrack ? MidiFile_getTrackByNumber(f.file, 0, 0) : addTrack(f.file, name);
+        };
+        MidiFileTrack* piano = track("Piano");
+        MidiFileTrack* bass = track("Bass");
+        MidiFileTrack* strings = track("Strings");
+        MidiFileTrack* voice = track("Vocal");
+        MidiFileTrack* drums = track("Drums");
+        for (int beat = 0; beat < 16; ++beat) {
+            // Piano chords on every beat, reaching above the tune.
+            addNotes(piano, 0, {{beat * 480, 240, 60}, {beat * 480, 240, 67}, {beat * 480, 240, 72}});
+            addNotes(bass, 1, {{beat * 480, 400, 36 + (beat % 4) * 2}});
+            addNotes(drums, 9, {{beat * 480, 60, 36}, {beat * 480 + 240, 60, 42}});
+        }
+        for (int bar = 0; bar < 4; ++bar) addNotes(strings, 2, {{bar * 1920, 1920, 55}, {bar * 1920, 1920, 59}});
+        addNotes(voice, 3, line(0, 480, vocal, 440));
+        const MelodyReduction melody = reduceMelody(f.file);
+        ASSERT_TRUE(melody.ok()) << melody.error;
+        EXPECT_EQ(melody.channel, 3);
+        EXPECT_EQ(melody.track, oneTrack ? 0 : 4);
+        EXPECT_EQ(pitchesOf(melody), vocal);
+    }
+}
+
 TEST(MelodyReducer, ChordsKeepTheirTopNoteAndInnerVoicesUnderAHeldNoteGo) {
     File f{newFile()};
     MidiFileTrack* t = addTrack(f.file);
