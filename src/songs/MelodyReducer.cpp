@@ -225,9 +225,10 @@ PartStats statsOf(const Part& part, const std::vector<int>& lyricTicks, int tole
     if (lyricTicks.size() >= static_cast<size_t>(kMinMelodyNotes)) {
         long hits = 0;
         for (const int t : lyricTicks) {
-            auto it = std::lower_bound(notes.begin(), notes.end(), t - tolerance,
-                                       [](const RawNote& n, int tick) { return n.start < tick; });
-            if (it != notes.end() && it->start <= t + tolerance) ++hits;
+            const long from = static_cast<long>(t) - tolerance, to = static_cast<long>(t) + tolerance;
+            auto it = std::lower_bound(notes.begin(), notes.end(), from,
+                                       [](const RawNote& n, long tick) { return n.start < tick; });
+            if (it != notes.end() && it->start <= to) ++hits;
         }
         // A part that sings the words has about one note per syllable: one
         // that merely plays along with many more notes gets less.
