@@ -13,6 +13,7 @@
 #include "desktop/AssetLocator.h"
 #include "desktop/InputRouter.h"
 #include "desktop/Screenshot.h"
+#include "desktop/SongCommands.h"
 #include "desktop/SystemLink.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
@@ -83,6 +84,7 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
     window->renderer->setFramebufferSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
     window->input = std::make_unique<InputRouter>(window->view, window->view->getPixelRatioX(),
                                                   window->view->getPixelRatioY());
+    routeFileDrops(*window->input);
     return window;
 }
 
@@ -234,6 +236,10 @@ bool pacesHeadlessFrames(const LaunchOptions& options) {
     // a demo, in real time.
     const bool endsByItself = options.autoplay && wantsGame(options) && options.mode == GameMode::Classic;
     return !headlessFrameLimit(options) && !endsByItself;
+}
+
+void routeFileDrops(InputRouter& input) {
+    input.setFileDropHandler([](const std::string& path) { handleDroppedFile(path); });
 }
 
 std::string missingDisplayReason() {

@@ -37,6 +37,11 @@ std::optional<long> headlessFrameLimit(const LaunchOptions& options);
 // when its song is played) is asked for.
 bool pacesHeadlessFrames(const LaunchOptions& options);
 
+class InputRouter;
+// Sends the files dropped on the window to the song library
+// (SongCommands.h: handleDroppedFile).
+void routeFileDrops(InputRouter& input);
+
 // Runs the program; returns its exit code. Call once per process.
 int runDesktop(const LaunchOptions& options);
 

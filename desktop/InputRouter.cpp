@@ -140,6 +140,13 @@ bool InputRouter::handle(const SDL_Event& event) {
             }
             return true;
         }
+        case SDL_DROPFILE: {
+            if (event.drop.file == nullptr) return false;
+            const std::string path = event.drop.file;
+            SDL_free(event.drop.file);
+            if (fileDrop_) fileDrop_(path);
+            return true;
+        }
         default:
             return false;
     }

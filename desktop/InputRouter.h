@@ -4,9 +4,12 @@
 // down = moved, up = ended), each touch-screen finger is a touch of its own
 // (ids from 1), losing the window focus cancels every touch that is down, and
 // Escape or the Android back key is the engine's back key. Coordinates go to
-// the view in frame pixels, origin top-left. Main thread only.
+// the view in frame pixels, origin top-left. A file dropped on the window goes
+// to the file-drop handler, if one is set. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/event/EventKeyboard.h"
@@ -27,8 +30,13 @@ public:
 
     void setPixelRatio(float x, float y);
 
-    // True when the event was input and went to the view.
+    // True when the event was input and went to the view (or, for a dropped
+    // file, to the drop handler). A dropped file's name is freed here.
     bool handle(const SDL_Event& event);
+
+    // Called with the full path of each file dropped on the window.
+    using FileDropHandler = std::function<void(const std::string& path)>;
+    void setFileDropHandler(FileDropHandler handler) { fileDrop_ = std::move(handler); }
 
     bool isMouseDown() const { return mouseDown_; }
     std::size_t getFingerCount() const { return fingers_.size(); }
@@ -50,6 +58,7 @@ private:
         int touchId;
     };
     std::vector<Finger> fingers_;
+    FileDropHandler fileDrop_;
 };
 
 }  // namespace desktop

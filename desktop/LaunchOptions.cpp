@@ -24,6 +24,69 @@ bool parseInteger(const std::string& text, long low, long high, long& out) {
     return true;
 }
 
+// --- the song library's options --------------------------------------------
+
+// Parses one of the song library's options at args[i] (advancing i past its
+// values). False when args[i] is none of them; `error` is set when it is one
+// but is given badly.
+bool parseSongLibraryOption(const std::vector<std::string>& args, std::size_t& i, LaunchOptions& o,
+                            std::string& error) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name = name.substr(0, eq);
+    }
+    if (name != "--import" && name != "--track" && name != "--song-file" && name != "--list-songs" &&
+        name != "--remove-song")
+        return false;
+    if (name == "--list-songs") {
+        if (inlineValue) error = "--list-songs takes no value";
+        o.listSongs = true;
+        return true;
+    }
+    if (name == "--import") {
+        // Every argument up to the next option is a file.
+        if (inlineValue) o.importFiles.push_back(*inlineValue);
+        while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.importFiles.push_back(args[++i]);
+        if (o.importFiles.empty()) error = "--import needs at least one file";
+        return true;
+    }
+    std::string value;
+    if (inlineValue) {
+        value = *inlineValue;
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = name + " needs a value";
+        return true;
+    }
+    long number = 0;
+    if (name == "--track") {
+        if (!parseInteger(value, 0, 65535, number))
+            error = "--track must be a track number from 0 (as mididump counts them), not '" + value + "'";
+        else o.track = static_cast<int>(number);
+    } else if (name == "--remove-song") {
+        if (!parseInteger(value, 0, 1000000, number)) error = "--remove-song must be a song number, not '" + value + "'";
+        else o.removeSong = static_cast<int>(number);
+    } else {
+        if (value.empty()) error = "--song-file needs a file name";
+        o.songFile = value;
+    }
+    return true;
+}
+
+// The song library's rules between options; "" when they hold.
+std::string checkSongLibraryOptions(const LaunchOptions& o) {
+    const int commands = (!o.importFiles.empty() ? 1 : 0) + (o.listSongs ? 1 : 0) + (o.removeSong ? 1 : 0) +
+                         (!o.songFile.empty() ? 1 : 0);
+    if (commands > 1) return "--import, --song-file, --list-songs and --remove-song go one at a time";
+    if (!o.songFile.empty() && o.song) return "--song-file and --song go one at a time";
+    if (o.track && o.songFile.empty() && o.importFiles.size() != 1)
+        return "--track goes with one file of --import or --song-file";
+    return "";
+}
+
 }  // namespace
 
 const char* modeName(GameMode mode) { return mode == GameMode::Speed ? "speed" : "classic"; }
@@ -40,7 +103,13 @@ std::string launchUsage() {
            "  --size WxH         window size in pixels (default 768x1024)\n"
            "  --api-base URL     web service, scheme and host (trailing slashes are dropped)\n"
            "  --site-base URL    web site, scheme and host (trailing slashes are dropped)\n"
-           "  --showcase         the engine showcase (every kind of node) instead of the game\n";
+           "  --showcase         the engine showcase (every kind of node) instead of the game\n"
+           "song library:\n"
+           "  --import FILE...   import MIDI files as songs (.mid, .midi, .kar, .rmi) and exit\n"
+           "  --track N          with one file: take the melody from track N (0-based, as mididump counts)\n"
+           "  --song-file FILE   import FILE, then play it (with --mode, --autoplay, --headless)\n"
+           "  --list-songs       print every song: <song number> <title>\n"
+           "  --remove-song N    remove imported song N (39 and up) with its records\n";
 }
 
 ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
@@ -52,6 +121,11 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string libraryError;
+        if (parseSongLibraryOption(args, i, o, libraryError)) {
+            if (!libraryError.empty()) return fail(libraryError);
+            continue;
+        }
         std::string name = args[i];
         std::optional<std::string> inlineValue;
         if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -122,8 +196,10 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
     }
 
     if (o.help) return result;
-    if (o.modeGiven && !o.song) return fail("--mode needs --song");
-    if (o.autoplay && !o.song) return fail("--autoplay needs --song");
+    if (const std::string library = checkSongLibraryOptions(o); !library.empty()) return fail(library);
+    const bool songGiven = o.song || !o.songFile.empty();
+    if (o.modeGiven && !songGiven) return fail("--mode needs --song");
+    if (o.autoplay && !songGiven) return fail("--autoplay needs --song");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window; leave out --headless");
     return result;
 }

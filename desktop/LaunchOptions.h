@@ -4,6 +4,10 @@
 //   viduv [--song N --mode classic|speed] [--autoplay] [--headless]
 //         [--frames N] [--screenshot FILE] [--size WxH]
 //         [--api-base URL] [--site-base URL] [--showcase] [--help]
+//   viduv --import FILE... [--track N]
+//   viduv --song-file FILE [--track N] [--mode classic|speed] [--autoplay] [--headless] ...
+//   viduv --list-songs
+//   viduv --remove-song N
 //
 // Each option takes its value as the next argument or after '='. The parsed
 // options stay readable for the whole run through launchOptions(), so the
@@ -38,6 +42,13 @@ struct LaunchOptions {
     std::string siteBase;
     bool showcase = false;         // the engine showcase instead of the game
     bool help = false;
+
+    // --- the song library (SongCommands.h) ---------------------------------
+    std::vector<std::string> importFiles;  // --import: import these and exit
+    std::optional<int> track;              // --track: the melody's track of the one file
+    std::string songFile;                  // --song-file: import, then play it
+    bool listSongs = false;                // --list-songs: print every song and exit
+    std::optional<int> removeSong;         // --remove-song: remove this imported song and exit
 };
 
 struct ParseResult {

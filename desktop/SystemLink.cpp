@@ -13,9 +13,6 @@
 
 namespace desktop {
 
-namespace {
-
-// The home layer of the running scene, or null when another scene is on screen.
 HelloWorld* homeOnScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
@@ -23,8 +20,6 @@ HelloWorld* homeOnScreen() {
         if (auto* home = dynamic_cast<HelloWorld*>(child)) return home;
     return nullptr;
 }
-
-}  // namespace
 
 std::unique_ptr<engine::Application> createApplication(bool showcase) {
     if (showcase) return std::make_unique<ShowcaseApp>();

@@ -39,6 +39,12 @@ bool configureGame(const LaunchOptions& options, std::string& error);
 // of samples asked for: 0 for the showcase.
 int preloadGameSounds(const LaunchOptions& options);
 
+}  // namespace desktop
+class HelloWorld;
+namespace desktop {
+// The home layer of the running scene, or null when another scene is on screen.
+HelloWorld* homeOnScreen();
+
 // Whether --song asks for a game (not with --showcase).
 bool wantsGame(const LaunchOptions& options);
 // Starts the asked-for game the way a player does from the home list: a game

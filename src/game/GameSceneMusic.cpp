@@ -3,14 +3,14 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "game/GameScene.h"
 #include "midi/MidiFile.h"
 #include "songs/SongCatalogue.h"
 
 void GameScene::loadMusic() {
     const std::string name = SongCatalogue::midiFileName(songIndex);
-    const std::string path = name.empty() ? std::string() : engine::FileUtils::getInstance()->fullPathForFilename(name);
+    // Built-in songs come from the package, imported ones from the song library.
+    const std::string path = SongCatalogue::midiFilePath(songIndex);
     MidiFile* file = path.empty() ? nullptr : MidiFile_load(path.c_str());
     if (!file) engine::log("GameScene::loadMusic: \"%s\" cannot be loaded", name.c_str());
 

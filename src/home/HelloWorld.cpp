@@ -11,6 +11,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemToggle.h"
@@ -173,7 +174,7 @@ bool HelloWorld::init() {
     const float ox = visibleOrigin_.x, oy = visibleOrigin_.y;
     const float vw = visibleSize_.width, vh = visibleSize_.height;
 
-    for (int i = 0; i < SongCatalogue::kSongCount; ++i) songTitles_.pushBack(RefString::create(SongCatalogue::title(i)));
+    refreshSongTitles();
     noticeRequest_ = nullptr;
     statusRequest_ = nullptr;
 
@@ -276,6 +277,8 @@ bool HelloWorld::init() {
 void HelloWorld::onEnter() {
     Layer::onEnter();
     BlePianoConnector::getInstance(this);
+    // Songs imported while a game was played show on the way back.
+    if (songList_ != nullptr) refreshSongTitles();
     loadNotices();
     refreshIntroBtns();
 }
@@ -319,6 +322,7 @@ TableViewCell* HelloWorld::tableCellAtIndex(TableView* table, ssize_t idx) {
     label->setTextColor(kTitleColor);
     label->setPosition((vw - 86.f) * 0.5f + 75.f, 75.f);
     cell->addChild(label, 50);
+    if (SongCatalogue::isImported(static_cast<int>(idx))) addImportedMark(cell, label);
     return cell;
 }
 
@@ -476,6 +480,73 @@ void HelloWorld::onDisconnected(BlePianoErrorType error) {
 }
 
 void HelloWorld::tipSelectBtn(int, int) {}
+
+// --- the song library ---------------------------------------------------------
+
+bool HelloWorld::refreshSongTitles() {
+    const int count = SongCatalogue::songCount();
+    bool same = songTitles_.size() == static_cast<size_t>(count);
+    for (int i = 0; same && i < count; ++i)
+        same = songTitles_.at(static_cast<size_t>(i))->getString() == SongCatalogue::title(i);
+    if (same) return false;
+    songTitles_.clear();
+    for (int i = 0; i < count; ++i) songTitles_.pushBack(RefString::create(SongCatalogue::title(i)));
+    if (songList_ != nullptr) {
+        const Vec2 offset = songList_->getContentOffset();
+        songList_->reloadData();
+        const float low = songList_->minContainerOffset().y, high = songList_->maxContainerOffset().y;
+        songList_->setContentOffset(Vec2(0.f, std::clamp(offset.y, std::min(low, high), std::max(low, high))), false);
+    }
+    return true;
+}
+
+void HelloWorld::scrollSongListTo(int row) {
+    if (songList_ == nullptr || row < 0 || row >= static_cast<int>(songList_->getNumberOfCells())) return;
+    // The row's top at the list's top edge, as far as the list can scroll.
+    const float cellTop = songList_->offsetFromIndex(row).y + tableCellSizeForIndex(songList_, row).height;
+    const float y = songList_->getViewSize().height - cellTop;
+    const float low = songList_->minContainerOffset().y, high = songList_->maxContainerOffset().y;
+    songList_->setContentOffset(Vec2(0.f, std::clamp(y, std::min(low, high), std::max(low, high))), false);
+}
+
+void HelloWorld::showImportedSong(int songNumber) {
+    refreshSongTitles();
+    if (songNumber < 0 || songNumber >= static_cast<int>(songTitles_.size())) return;
+    scrollSongListTo(songNumber);
+    // Scrolling closes an open popup; the song's own opens after.
+    if (modeSelOpen_) showModeSel();
+    selectedSong_ = songNumber;
+    showModeSel();
+}
+
+void HelloWorld::showUnplayableSongTip() {
+    if (modeSelOpen_) showModeSel();
+    removeChildByTag(kTagSongTip, true);
+    if (TipsLayer* tips = TipsLayer::create()) {
+        tips->setDelegate(this);
+        tips->showTips("提示", "这首歌曲无法打开，请换一首试试", "确定", nullptr);
+        addChild(tips, kZSongTip, kTagSongTip);
+    }
+}
+
+void HelloWorld::addImportedMark(TableViewCell* cell, Label* title) {
+    // A small tag in the row's top-right corner, above the play button: "mine".
+    const float vw = visibleSize_.width;
+    constexpr float kWidth = 54.f, kHeight = 22.f;
+    auto* mark = LayerColor::create(Color4B(208, 84, 55, 255), kWidth, kHeight);
+    if (mark == nullptr) return;
+    mark->setPosition(vw - 52.f - kWidth, 104.f);
+    Label* text = Label::createWithSystemFont("我的", "Arial", 18);
+    text->setTextColor(Color4B::WHITE);
+    text->setPosition(kWidth * 0.5f, kHeight * 0.5f);
+    mark->addChild(text);
+    cell->addChild(mark, 40, kTagImportedMark);
+    // A player's own titles can be long: they shrink to stay clear of the
+    // note picture and the play button (the built-in titles all fit).
+    const float room = 2.f * std::min((vw - 86.f) * 0.5f + 75.f - 120.f, vw - 110.f - ((vw - 86.f) * 0.5f + 75.f));
+    const float width = title != nullptr ? title->getContentSize().width : 0.f;
+    if (width > room && width > 0.f) title->setScale(std::max(0.5f, room / width));
+}
 
 // --- web service --------------------------------------------------------------
 

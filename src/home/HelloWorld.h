@@ -55,6 +55,10 @@ public:
     static constexpr int kTagHelp = 500;
     static constexpr int kZBluetoothTip = 4000;
     static constexpr int kTagBluetoothTip = 4000;
+    static constexpr int kZSongTip = 4000;
+    static constexpr int kTagSongTip = 4001;
+    // Tag of the mark on the rows of imported songs.
+    static constexpr int kTagImportedMark = 2;
     static constexpr int kZNoticeBoard = 2147483647;
     // Tag of a cell's background.
     static constexpr int kTagCellBackground = 1;
@@ -106,6 +110,16 @@ public:
     void tableCellUnhighlight(engine::TableView* table, engine::TableViewCell* cell) override;
     void scrollViewDidScroll(engine::ScrollView* view) override;
 
+    // --- the song library (built-in songs, then the imported ones) ---------
+    // Reads the titles from the catalogue again; true when they changed (the
+    // list then reloads, keeping its position where it can).
+    bool refreshSongTitles();
+    // After an import: the list shows song `songNumber` (scrolled to it), it
+    // becomes the selected song and its mode popup opens.
+    void showImportedSong(int songNumber);
+    // The tip for a song file that cannot be played.
+    void showUnplayableSongTip();
+
     // --- request, tips and piano callbacks ----------------------------------
     void qvRequestDidFinished(QVHTTPRequestImpl* request, rapidjson::Document& json, const char* url) override;
     void qvRequestDidFailed(QVHTTPRequestImpl* request, const char* url) override;
@@ -155,6 +169,10 @@ private:
     // its own callback). Any other request is left alone.
     void releaseAnswered(QVHTTPRequestImpl* request);
     void freeAnswered();
+    // The small mark that tells an imported song's row from a built-in one.
+    // Long titles of imported songs shrink to fit the row.
+    void addImportedMark(engine::TableViewCell* cell, engine::Label* title);
+    void scrollSongListTo(int row);
 
     engine::Vec2 visibleOrigin_;
     engine::Size visibleSize_;

@@ -1,5 +1,8 @@
 #include "songs/SongCatalogue.h"
 
+#include "engine/platform/FileUtils.h"
+#include "songs/SongLibrary.h"
+
 namespace SongCatalogue {
 namespace {
 
@@ -59,9 +62,30 @@ constexpr const char* kLetters[kLetterCount] = {
 
 }  // namespace
 
-const char* title(int n) { return (n >= 0 && n < kSongCount) ? kSongs[n].title : ""; }
+int songCount() { return kSongCount + static_cast<int>(SongLibrary::shared().songs().size()); }
 
-const char* midiFileName(int n) { return (n >= 0 && n < kSongCount) ? kSongs[n].file : ""; }
+int fileTableSize() { return songCount() > kFileTableCapacity ? songCount() : kFileTableCapacity; }
+
+bool isImported(int n) { return n >= kSongCount && n < songCount(); }
+
+const char* title(int n) {
+    if (n >= 0 && n < kSongCount) return kSongs[n].title;
+    if (isImported(n)) return SongLibrary::shared().songs()[static_cast<size_t>(n - kSongCount)].title.c_str();
+    return "";
+}
+
+const char* midiFileName(int n) {
+    if (n >= 0 && n < kSongCount) return kSongs[n].file;
+    if (isImported(n)) return SongLibrary::shared().songs()[static_cast<size_t>(n - kSongCount)].file.c_str();
+    return "";
+}
+
+std::string midiFilePath(int n) {
+    if (n >= 0 && n < kSongCount) return engine::FileUtils::getInstance()->fullPathForFilename(kSongs[n].file);
+    if (!isImported(n)) return {};
+    const SongLibrary& library = SongLibrary::shared();
+    return library.pathOf(library.songs()[static_cast<size_t>(n - kSongCount)].file);
+}
 
 const char* letterPicture(int i) { return (i >= 0 && i < kLetterCount) ? kLetters[i] : ""; }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -74,6 +78,38 @@ TEST(SongCatalogue, EntriesPastTheSongsAreEmptyAndOutOfRangeIsSafe) {
     for (int n = 39; n < SongCatalogue::kFileTableCapacity; ++n) EXPECT_STREQ(SongCatalogue::midiFileName(n), "");
     EXPECT_STREQ(SongCatalogue::midiFileName(100), "");
     EXPECT_STREQ(SongCatalogue::midiFileName(-5), "");
+}
+
+TEST(SongCatalogue, ImportedSongsFollowTheBuiltInOnesAndGrowTheFileTablePastItsCapacity) {
+    // Seventy imported songs in the library's index, written as an import
+    // leaves it.
+    const std::string dir = engine::FileUtils::getInstance()->getWritablePath() + "songs/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string index = "{\"songs\":[";
+    for (int i = 0; i < 70; ++i) {
+        if (i > 0) index += ",";
+        index += "{\"title\":\"Song " + std::to_string(i) + "\",\"md5\":\"" + std::to_string(i) +
+                 "\",\"file\":\"" + std::to_string(i) + ".mid\",\"notes\":8}";
+    }
+    std::ofstream(dir + "library.json") << index << "]}";
+
+    EXPECT_EQ(SongCatalogue::songCount(), 109);
+    EXPECT_EQ(SongCatalogue::fileTableSize(), 109);
+    EXPECT_FALSE(SongCatalogue::isImported(38));
+    EXPECT_TRUE(SongCatalogue::isImported(39));
+    EXPECT_FALSE(SongCatalogue::isImported(109));
+    EXPECT_STREQ(SongCatalogue::title(38), "终于等到你");
+    EXPECT_STREQ(SongCatalogue::title(39), "Song 0");
+    EXPECT_STREQ(SongCatalogue::midiFileName(39), "0.mid");
+    EXPECT_STREQ(SongCatalogue::midiFileName(108), "69.mid");
+    EXPECT_STREQ(SongCatalogue::midiFileName(109), "");
+    EXPECT_EQ(SongCatalogue::midiFilePath(40), dir + "1.mid");
+    EXPECT_EQ(SongCatalogue::midiFilePath(109), "");
+
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(SongCatalogue::songCount(), 39) << "the catalogue follows the index";
+    EXPECT_EQ(SongCatalogue::fileTableSize(), SongCatalogue::kFileTableCapacity);
 }
 
 TEST(SongCatalogue, LetterPicturesRunFromCToB) {
