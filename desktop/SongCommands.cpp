@@ -62,12 +62,8 @@ int runRemoveSong(int number) {
         std::fprintf(stderr, "viduv: song %d cannot be removed: %s\n", number, error.c_str());
         return 1;
     }
-    // A record of 0 is no record; the store has no way to forget a key.
     engine::SettingsStore* settings = engine::SettingsStore::getInstance();
-    for (const int mode : kRecordModes) {
-        const std::string key = song.file + "_" + std::to_string(mode);
-        if (settings->hasKey(key)) settings->setInt(key, 0);
-    }
+    for (const int mode : kRecordModes) settings->remove(song.file + "_" + std::to_string(mode));
     settings->flush();
     std::printf("removed %d \"%s\"\n", number, song.title.c_str());
     return 0;

@@ -231,6 +231,10 @@ void SettingsStore::setFloat(const std::string& key, float value) { set(key, val
 void SettingsStore::setBool(const std::string& key, bool value) { set(key, value); }
 void SettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
+void SettingsStore::remove(const std::string& key) {
+    if (values_.erase(key) != 0) dirty_.insert(key);
+}
+
 void SettingsStore::set(const std::string& key, Value value) {
     values_[key] = std::move(value);
     dirty_.insert(key);
@@ -250,10 +254,18 @@ bool SettingsStore::write(bool quiet) {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
     {
         Statement insert(db_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)");
+        Statement erase(db_, "DELETE FROM settings WHERE key = ?1");
         sqlite3_stmt* stmt = insert.get();
-        if (stmt == nullptr) return fail("prepare");
+        if (stmt == nullptr || erase.get() == nullptr) return fail("prepare");
         for (const std::string& key : dirty_) {
-            const Value& value = values_.at(key);
+            const auto found = values_.find(key);
+            if (found == values_.end()) {
+                sqlite3_reset(erase.get());
+                sqlite3_bind_text64(erase.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+                if (sqlite3_step(erase.get()) != SQLITE_DONE) return fail("write");
+                continue;
+            }
+            const Value& value = found->second;
             sqlite3_reset(stmt);
             sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
             sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()) + 1);

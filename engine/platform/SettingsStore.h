@@ -48,6 +48,8 @@ public:
 
     // True when a value of any type is stored under the key.
     bool hasKey(const std::string& key) const;
+    // Forgets the key (any type); like a set, it reaches the file at the next flush.
+    void remove(const std::string& key);
 
     // Writes every change since the last flush in one transaction. True when
     // they are on disk (also when there was nothing to write); false when

@@ -160,6 +160,30 @@ TEST_F(SettingsStoreTest, ManySetsReachTheFileOnlyAtTheOneFlush) {
     }
 }
 
+TEST_F(SettingsStoreTest, ARemovedKeyIsGoneFromTheFileAfterTheNextFlush) {
+    store_->setInt("imported.mid_0", 42);
+    store_->setInt("imported.mid_2", 900);
+    store_->setInt("kept.mid_0", 7);
+    ASSERT_TRUE(store_->flush());
+    store_->remove("imported.mid_0");
+    store_->remove("imported.mid_2");
+    store_->remove("never.set");
+    EXPECT_FALSE(store_->hasKey("imported.mid_0"));
+    EXPECT_EQ(rowsOnDisk(), 3) << "not before the flush";
+    ASSERT_TRUE(store_->flush());
+    EXPECT_EQ(rowsOnDisk(), 1);
+
+    store_->setInt("again.mid_0", 1);
+    store_->remove("again.mid_0");  // set and removed before any flush
+    store_->setInt("imported.mid_2", 5);  // set again after its removal
+    ASSERT_TRUE(store_->flush());
+    store_->reload(dir_.string());
+    EXPECT_FALSE(store_->hasKey("imported.mid_0"));
+    EXPECT_FALSE(store_->hasKey("again.mid_0"));
+    EXPECT_EQ(store_->getInt("imported.mid_2"), 5);
+    EXPECT_EQ(store_->getInt("kept.mid_0"), 7);
+}
+
 // What a damaged file holds before the repair, to compare with what was moved aside.
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
