@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -13,6 +14,8 @@
 namespace service {
 namespace {
 
+// JSON is UTF-8 by definition; the library compresses this type exactly.
+const char* const kJson = "application/json";
 const char* const kPaths[] = {"/sys/config", "/ad/popup", "/attachment", "/device/piano"};
 
 bool isServicePath(const std::string& path) {
@@ -66,7 +69,31 @@ void fail(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
     response.set_content("{\"errorCode\":" + std::to_string(status) + ",\"errorDetail\":\"" + message + "\"}",
-                         "application/json; charset=utf-8");
+                         kJson);
+}
+
+// The decoded value of the one `key` of the query; none when it is missing,
+// given twice, or holds a '=' of its own (the library's own parameter map
+// would take "id=1=2" as "2" and the first of two).
+std::optional<std::string> queryValue(const httplib::Request& request, const std::string& key) {
+    const size_t mark = request.target.find('?');
+    if (mark == std::string::npos) return std::nullopt;
+    std::optional<std::string> found;
+    bool ambiguous = false;
+    const std::string query = request.target.substr(mark + 1);
+    httplib::detail::split(query.data(), query.data() + query.size(), '&', [&](const char* b, const char* e) {
+        const std::string item(b, e);
+        const size_t equals = item.find('=');
+        if (httplib::detail::decode_url(item.substr(0, equals), true) != key) return;
+        if (found || equals == std::string::npos || item.find('=', equals + 1) != std::string::npos) ambiguous = true;
+        else found = httplib::detail::decode_url(item.substr(equals + 1), true);
+    });
+    if (ambiguous) return std::nullopt;
+    return found;
+}
+
+std::string queryText(const httplib::Request& request, const std::string& key) {
+    return queryValue(request, key).value_or(std::string());
 }
 
 // A banner id: 1 to 18 decimal digits.
@@ -113,20 +140,20 @@ void ServiceServer::setUpRoutes() {
     http_->Get("/sys/config", [this, db](const httplib::Request& request, httplib::Response& response) {
         NoticeStore* store = storeFor(db);
         if (store == nullptr) return fail(response, 503, "database unavailable");
-        const auto update = offeredUpdate(store->updates(), request.get_param_value("bid"),
-                                          request.get_param_value("os"), request.get_param_value("bvrs"));
-        answer(request, response, configReply(update), "application/json; charset=utf-8",
+        const auto update = offeredUpdate(store->updates(), queryText(request, "bid"), queryText(request, "os"),
+                                          queryText(request, "bvrs"));
+        answer(request, response, configReply(update), kJson,
                "public, max-age=300");
     });
     http_->Get("/ad/popup", [this, db](const httplib::Request& request, httplib::Response& response) {
         NoticeStore* store = storeFor(db);
         if (store == nullptr) return fail(response, 503, "database unavailable");
         answer(request, response, noticesReply(store->notices(), options_.publicBase),
-               "application/json; charset=utf-8", "public, max-age=300");
+               kJson, "public, max-age=300");
     });
     http_->Get("/attachment", [db](const httplib::Request& request, httplib::Response& response) {
         std::int64_t id = 0;
-        if (!parseId(request.get_param_value("id"), id)) return fail(response, 404, "no such attachment");
+        if (!parseId(queryText(request, "id"), id)) return fail(response, 404, "no such attachment");
         NoticeStore* store = storeFor(db);
         if (store == nullptr) return fail(response, 503, "database unavailable");
         std::optional<Banner> banner = store->banner(id);
