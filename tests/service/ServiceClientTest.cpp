@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "HomeTestSupport.h"
 #include "ServiceProcess.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpResponse.h"
 #include "engine/scene/MenuItemImage.h"
 #include "home/HelloWorld.h"
 #include "home/HomeHost.h"
@@ -159,6 +163,37 @@ TEST_F(ServiceClientTest, NoticesArriveNewestFirstAndTheirBannersLandInThePictur
         const std::string cached = servicetest::readFile(cache + MD5::md5(url) + extension);
         EXPECT_FALSE(cached.empty()) << "nothing stored for " << url;
         EXPECT_EQ(cached, servicetest::readFile(demoBanner(s.file)));
+    }
+}
+
+TEST_F(ServiceClientTest, TheEnginesHttpClientGets304WhenItRepeatsARequestWithTheRepliesTag) {
+    addNotice("新歌上线", "banner_new_song.png");
+    startService();
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    std::vector<engine::HttpResponse> answers;
+    auto fetch = [&](const std::string& target, std::vector<std::string> headers) {
+        engine::HttpRequest request;
+        request.method = engine::HttpMethod::Get;
+        request.url = service->url(target);
+        request.headers = std::move(headers);
+        request.timeout = std::chrono::seconds(10);
+        request.callback = [&answers](const engine::HttpResponse& response) { answers.push_back(response); };
+        const size_t before = answers.size();
+        client->send(std::move(request));
+        while (answers.size() == before) ASSERT_TRUE(settleRequests());
+    };
+    for (const char* target : {"/ad/popup", "/attachment?id=1"}) {
+        SCOPED_TRACE(target);
+        answers.clear();
+        fetch(target, {});
+        ASSERT_EQ(answers.size(), 1u);
+        ASSERT_EQ(answers[0].responseCode, 200);
+        // The engine's client shows no headers; the service's tag is the MD5 of the body.
+        const std::string tag = "\"" + MD5::md5(std::string(answers[0].body.begin(), answers[0].body.end())) + "\"";
+        fetch(target, {"If-None-Match: " + tag});
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[1].responseCode, 304);
+        EXPECT_TRUE(answers[1].body.empty());
     }
 }
 
