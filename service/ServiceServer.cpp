@@ -1,6 +1,7 @@
 #include "service/ServiceServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <map>
@@ -121,7 +122,15 @@ bool announcesLargeBody(const std::string& length) {
 
 }  // namespace
 
-ServiceServer::ServiceServer(ServerOptions options) : options_(std::move(options)), http_(new httplib::Server) {
+// The library's server, with its listening socket in reach: the library
+// listens with a backlog of 5, which drops the connections of a burst of
+// players; Linux takes a second listen() as a new backlog.
+class ServiceServer::Http : public httplib::Server {
+public:
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+ServiceServer::ServiceServer(ServerOptions options) : options_(std::move(options)), http_(new Http) {
     int threads = options_.threads;
     if (threads <= 0) threads = std::clamp(4 * static_cast<int>(std::thread::hardware_concurrency()), 16, 64);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -130,6 +139,9 @@ ServiceServer::ServiceServer(ServerOptions options) : options_(std::move(options
     http_->set_keep_alive_timeout(options_.keepAliveTimeout.count());
     http_->set_keep_alive_max_count(100);
     http_->set_payload_max_length(kMaxBodyBytes);
+    // Small replies: without this, Nagle's wait and the peer's delayed ACK
+    // add tens of milliseconds to every request on a kept-alive connection.
+    http_->set_tcp_nodelay(true);
     setUpRoutes();
 }
 
@@ -230,6 +242,7 @@ bool ServiceServer::bind(const std::string& host, int port, std::string& error) 
     } else {
         port_ = port;
     }
+    http_->widenBacklog();
     if (options_.publicBase.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
         options_.publicBase = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port_);

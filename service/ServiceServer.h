@@ -13,10 +13,6 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace service {
 
 struct ServerOptions {
@@ -50,10 +46,11 @@ public:
     void stop();
 
 private:
+    class Http;
     void setUpRoutes();
 
     ServerOptions options_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<Http> http_;
     int port_ = 0;
 };
 
