@@ -149,7 +149,7 @@ ServiceServer::~ServiceServer() = default;
 
 void ServiceServer::setUpRoutes() {
     const std::string db = options_.dbPath;
-    http_->Get("/sys/config", [this, db](const httplib::Request& request, httplib::Response& response) {
+    http_->Get("/sys/config", [db](const httplib::Request& request, httplib::Response& response) {
         NoticeStore* store = storeFor(db);
         if (store == nullptr) return fail(response, 503, "database unavailable");
         const auto update = offeredUpdate(store->updates(), queryText(request, "bid"), queryText(request, "os"),
