@@ -99,16 +99,6 @@ int parseSize(const std::string& text) {
     return value >= 1 && value <= engine::Image::kMaxDimension ? value : 0;
 }
 
-bool parseId(const std::string& text, std::int64_t& id) {
-    if (text.empty() || text.size() > 18) return false;
-    id = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        id = id * 10 + (c - '0');
-    }
-    return id > 0;
-}
-
 bool readBounded(const std::string& path, std::string& bytes, std::string& problem) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -226,7 +216,7 @@ int removeById(const std::string& db, const Words& words, size_t from, bool noti
     const char* what = notice ? "notice" : "update";
     if (words.size() != from + 1) return usageError(std::string(notice ? "remove-notice" : "withdraw-update") + " takes one ID");
     std::int64_t id = 0;
-    if (!parseId(words[from], id)) return refuse(std::string("the ") + what + " id must be a whole number, not \"" + words[from] + "\"");
+    if (!parseRowId(words[from], id)) return refuse(std::string("the ") + what + " id must be a whole number, not \"" + words[from] + "\"");
     std::unique_ptr<NoticeStore> store = openForWriting(db);
     if (!store) return 1;
     const bool removed = notice ? store->removeNotice(id) : store->withdrawUpdate(id);

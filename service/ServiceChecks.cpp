@@ -42,6 +42,16 @@ bool isCleanText(const std::string& text, bool multiline) {
     return true;
 }
 
+bool parseRowId(const std::string& text, std::int64_t& id) {
+    if (text.empty() || text.size() > 18) return false;
+    id = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        id = id * 10 + (c - '0');
+    }
+    return id > 0;
+}
+
 bool isPlainName(const std::string& text) {
     if (text.empty() || text[0] == '.' || text.size() > 128) return false;
     for (const char c : text) {

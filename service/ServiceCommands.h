@@ -10,6 +10,7 @@
 //   admin --db FILE list-updates | withdraw-update ID
 //   export DIR [--db FILE] [--public-base URL] [--bvrs V]...
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ bool isWebLink(const std::string& text);
 // Valid UTF-8 without control characters (tabs and line breaks allowed when
 // `multiline`).
 bool isCleanText(const std::string& text, bool multiline);
+// A row id: 1 to 18 decimal digits, above 0.
+bool parseRowId(const std::string& text, std::int64_t& id);
 // A name usable as one path segment: letters, digits, '.', '_' and '-',
 // not starting with '.'.
 bool isPlainName(const std::string& text);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "service/NoticeStore.h"
+#include "service/ServiceCommands.h"
 #include "service/ServiceReplies.h"
 
 namespace service {
@@ -97,17 +98,6 @@ std::string queryText(const httplib::Request& request, const std::string& key) {
     return queryValue(request, key).value_or(std::string());
 }
 
-// A banner id: 1 to 18 decimal digits.
-bool parseId(const std::string& text, std::int64_t& id) {
-    if (text.empty() || text.size() > 18) return false;
-    id = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        id = id * 10 + (c - '0');
-    }
-    return true;
-}
-
 // True when a Content-Length is past the body limit (or is not a number).
 bool announcesLargeBody(const std::string& length) {
     if (length.empty()) return false;
@@ -165,7 +155,7 @@ void ServiceServer::setUpRoutes() {
     });
     http_->Get("/attachment", [db](const httplib::Request& request, httplib::Response& response) {
         std::int64_t id = 0;
-        if (!parseId(queryText(request, "id"), id)) return fail(response, 404, "no such attachment");
+        if (!parseRowId(queryText(request, "id"), id)) return fail(response, 404, "no such attachment");
         NoticeStore* store = storeFor(db);
         if (store == nullptr) return fail(response, 503, "database unavailable");
         std::optional<Banner> banner = store->banner(id);

@@ -29,17 +29,8 @@ namespace {
 
 using servicetest::admin;
 using servicetest::demoBanner;
+using hometest::RecordingHomeHost;
 using servicetest::ServiceProcess;
-
-// The update offers the home scene hands on: "title|details|link|bvrs|required".
-class RecordingHomeHost : public HomeHost {
-public:
-    std::vector<std::string> calls;
-    void showUpdateAppTips(const std::string& title, const std::string& details, const std::string& link,
-                           const std::string& bvrs, const std::string& required) override {
-        calls.push_back(title + "|" + details + "|" + link + "|" + bvrs + "|" + required);
-    }
-};
 
 class ServiceClientTest : public hometest::HomeTest {
 protected:
