@@ -72,6 +72,7 @@ service_url=""
 if [ -x "$service" ] && new_database && start_service 127.0.0.1:0 && add_notices "$service_url"; then
   echo "play: notices service at $service_url"
   trap 'kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true' EXIT
+  trap 'exit 143' INT TERM HUP
   "$build/bin/viduv" --api-base "$service_url" --site-base "$service_url" "$@"
 else
   echo "play: the notices service did not start; the game runs without notices" >&2

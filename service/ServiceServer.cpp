@@ -132,6 +132,13 @@ ServiceServer::ServiceServer(ServerOptions options) : options_(std::move(options
     // Small replies: without this, Nagle's wait and the peer's delayed ACK
     // add tens of milliseconds to every request on a kept-alive connection.
     http_->set_tcp_nodelay(true);
+    // The library's default adds SO_REUSEPORT, which lets a second server bind
+    // a port already served and take half its connections; a port in use
+    // must be an error instead.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     setUpRoutes();
 }
 

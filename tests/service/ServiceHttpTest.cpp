@@ -194,6 +194,15 @@ TEST_F(ServiceHttpTest, TheServerReadsTheDatabaseAnewSoTwoServersShareOneAndSeeE
     }
 }
 
-TEST_F(ServiceHttpTest, StopsCleanlyOnSigterm) { EXPECT_EQ(server->stop(), 0); }
+TEST_F(ServiceHttpTest, APortInUseIsAnErrorAndSigtermStopsCleanly) {
+    const auto second = servicetest::runService(
+        {"serve", "--listen", "127.0.0.1:" + std::to_string(server->port()), "--db", db});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + std::to_string(server->port())), std::string::npos)
+        << second.err;
+    EXPECT_EQ(client->Get("/ad/popup")->status, 200);
+    EXPECT_EQ(server->stop(), 0);
+    EXPECT_NE(server->output().find("viduv-service: stopped"), std::string::npos);
+}
 
 }  // namespace
