@@ -94,7 +94,15 @@ std::string noticesReply(const std::vector<Notice>& notices, const std::string& 
     rapidjson::StringBuffer buffer;
     Writer out(buffer);
     out.StartObject();
-    member(out, "errorCode", 0);
+    // The game shows a notice entry with a badge for any list it takes, even
+    // an empty one; without notices it gets a code that it does not take, and
+    // asks again the next time its home scene shows.
+    if (notices.empty()) {
+        member(out, "errorCode", kNoNotices);
+        member(out, "errorDetail", std::string("no notices"));
+    } else {
+        member(out, "errorCode", 0);
+    }
     member(out, "width", notices.empty() ? 0 : notices.front().width);
     member(out, "height", notices.empty() ? 0 : notices.front().height);
     out.Key("ads");

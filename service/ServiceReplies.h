@@ -28,7 +28,11 @@ std::optional<Update> offeredUpdate(const std::vector<Update>& published, const 
 // required (0 or 1).
 std::string configReply(const std::optional<Update>& update);
 
-// The notices reply, newest first: errorCode 0, the newest notice's banner
+// The notices reply's errorCode when there is no notice.
+constexpr int kNoNotices = 1;
+
+// The notices reply, newest first: errorCode 0 (kNoNotices, with an
+// "errorDetail", when there is none), the newest notice's banner
 // "width" and "height", and "ads" with each notice's "ad_id", "title",
 // "description" (empty), "banner" (its attachment id), "link", "btn" and its
 // own banner "width", "height" and "banner_url" (publicBase +

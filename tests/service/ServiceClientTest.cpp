@@ -13,11 +13,13 @@
 
 #include "HomeTestSupport.h"
 #include "ServiceProcess.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Scene.h"
 #include "home/HelloWorld.h"
 #include "home/HomeHost.h"
 #include "ui/AnnouncePopLayer.h"
@@ -188,13 +190,24 @@ TEST_F(ServiceClientTest, TheEnginesHttpClientGets304WhenItRepeatsARequestWithTh
     }
 }
 
-TEST_F(ServiceClientTest, AnEmptyDatabaseStillAnswersSoTheNoticesCountAsLoaded) {
+TEST_F(ServiceClientTest, WithoutNoticesTheEntryStaysHiddenAndANoticePublishedMeanwhileShowsOnTheWayBack) {
     startService();
     startHomeAndSettle();
-    EXPECT_TRUE(home()->areNoticesLoaded());
-    EXPECT_TRUE(home()->getNotices().empty());
-    EXPECT_EQ(home()->getBannerRatio(), 0.0);
+    EXPECT_FALSE(home()->areNoticesLoaded());
+    EXPECT_FALSE(home()->getNoticeButton()->isVisible());
     EXPECT_TRUE(homeHost.calls.empty());
+
+    // Published while the game runs; the home scene asks again when a game pops.
+    addNotice("新歌上线", "banner_new_song.png");
+    engine::Director::getInstance()->pushScene(engine::Scene::create());
+    frames(1);
+    engine::Director::getInstance()->popScene();
+    frames(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(settleRequests());
+    EXPECT_TRUE(home()->areNoticesLoaded());
+    ASSERT_EQ(home()->getNotices().size(), 1u);
+    EXPECT_EQ(home()->getNotices().at(0)->getTitle(), "新歌上线");
+    EXPECT_TRUE(home()->getNoticeButton()->isVisible());
 }
 
 TEST_F(ServiceClientTest, WithoutTheServiceTheHomeSceneStillStarts) {

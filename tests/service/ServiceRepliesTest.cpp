@@ -108,6 +108,7 @@ TEST(ServiceReplies, TheNoticesReplyListsEveryNoticeInTheGivenOrderWithTheFirstB
 
     rapidjson::Document empty;
     ASSERT_FALSE(empty.Parse(noticesReply({}, "").c_str()).HasParseError());
+    EXPECT_EQ(empty["errorCode"].GetInt(), kNoNotices);  // the game would show an empty entry for 0
     EXPECT_EQ(empty["height"].GetInt(), 0);
     EXPECT_EQ(empty["ads"].Size(), 0u);
 }
