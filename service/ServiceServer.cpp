@@ -127,7 +127,7 @@ ServiceServer::ServiceServer(ServerOptions options) : options_(std::move(options
     http_->set_read_timeout(options_.readTimeout);
     http_->set_write_timeout(options_.writeTimeout);
     http_->set_keep_alive_timeout(options_.keepAliveTimeout.count());
-    http_->set_keep_alive_max_count(100);
+    http_->set_keep_alive_max_count(10);
     http_->set_payload_max_length(kMaxBodyBytes);
     // Small replies: without this, Nagle's wait and the peer's delayed ACK
     // add tens of milliseconds to every request on a kept-alive connection.
