@@ -14,7 +14,7 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 service="$build/bin/viduv-service"
 demo="$root/service/demo"
-state="$build/service-demo"
+state=${VIDUV_SERVICE_STATE:-$build/service-demo}  # the demo database and the service's log
 
 serve_only=0
 if [ "${1:-}" = "--serve-only" ]; then serve_only=1; shift; fi
