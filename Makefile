@@ -1,5 +1,6 @@
 # Thin entry points; CMake does the real work.
-#   make play   install what is missing, build, start the program
+#   make play   install what is missing, build, start the program (with the notices service)
+#   make serve  build, run the notices service alone on 127.0.0.1:8080 with the demo notices
 #   make test   install what is missing, build, run every test
 # CI (CI=true) builds with warnings as errors.
 
@@ -11,7 +12,7 @@ endif
 JOBS ?= $(shell nproc)
 BUILD_DIR = $(if $(filter clang,$(PRESET)),build-clang,$(if $(filter asan,$(PRESET)),build-asan,$(if $(filter fuzz,$(PRESET)),build-fuzz,build)))
 
-.PHONY: deps configure build test play asan-test fuzz bench clean
+.PHONY: deps configure build test play serve asan-test fuzz bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -27,6 +28,9 @@ test: build
 
 play: build
 	bash scripts/play.sh $(BUILD_DIR)
+
+serve: build
+	bash scripts/play.sh $(BUILD_DIR) --serve-only
 
 # The sanitizer build of the tests (ASan + UBSan, clang).
 asan-test: deps

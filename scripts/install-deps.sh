@@ -12,6 +12,8 @@ packages=(
   # libraries the system and the engine use
   rapidjson-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-wqy-microhei libtinyxml2-dev libsqlite3-dev libcurl4-openssl-dev
+  # the notices service (service/): its HTTP server; Chromium checks its device page
+  libcpp-httplib-dev chromium
   # desktop runtime: window, GL, sound, MIDI keyboard
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri
   librtmidi-dev libjack-jackd2-dev jackd2

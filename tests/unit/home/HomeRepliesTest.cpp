@@ -37,16 +37,8 @@ namespace {
 using namespace engine;
 using namespace std::chrono_literals;
 using hometest::HomeTest;
+using hometest::RecordingHomeHost;
 
-// The home host's calls, one line each: "title|details|link|bvrs|required".
-class RecordingHomeHost : public HomeHost {
-public:
-    std::vector<std::string> calls;
-    void showUpdateAppTips(const std::string& title, const std::string& details, const std::string& link,
-                           const std::string& bvrs, const std::string& required) override {
-        calls.push_back(title + "|" + details + "|" + link + "|" + bvrs + "|" + required);
-    }
-};
 
 // One notice of a reply, as JSON.
 std::string ad(const std::string& id, const std::string& title = "小星星", const std::string& btn = "去看看") {

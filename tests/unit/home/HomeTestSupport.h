@@ -7,9 +7,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "home/HelloWorld.h"
+#include "home/HomeHost.h"
 #include "support/LocalHttpServer.h"
 
 namespace engine {
@@ -18,6 +20,16 @@ class TableViewCell;
 }  // namespace engine
 
 namespace hometest {
+
+// The home host's calls, one line each: "title|details|link|bvrs|required".
+class RecordingHomeHost : public HomeHost {
+public:
+    std::vector<std::string> calls;
+    void showUpdateAppTips(const std::string& title, const std::string& details, const std::string& link,
+                           const std::string& bvrs, const std::string& required) override {
+        calls.push_back(title + "|" + details + "|" + link + "|" + bvrs + "|" + required);
+    }
+};
 
 class HomeTest : public gametest::GameTest {
 protected:
