@@ -3,7 +3,7 @@
 //
 //   viduv [--song N --mode classic|speed] [--autoplay] [--headless]
 //         [--frames N] [--screenshot FILE] [--size WxH]
-//         [--api-base URL] [--site-base URL] [--showcase] [--help]
+//         [--api-base URL] [--site-base URL] [--verbose] [--version] [--help]
 //
 // Each option takes its value as the next argument or after '='. The parsed
 // options stay readable for the whole run through launchOptions(), so the
@@ -36,8 +36,12 @@ struct LaunchOptions {
     int height = kDefaultHeight;
     std::string apiBase;           // http(s)://host[:port][/path], no trailing '/'; empty = the system's default
     std::string siteBase;
-    bool showcase = false;         // the engine showcase instead of the game
+    // The engine showcase instead of the game: set by the developer tool
+    // (tools/showcase), never by the program's command line.
+    bool showcase = false;
+    bool verbose = false;          // debug lines on stderr too
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -50,8 +54,13 @@ struct ParseResult {
 ParseResult parseLaunchOptions(const std::vector<std::string>& args);
 ParseResult parseLaunchOptions(int argc, const char* const* argv);
 
-// The usage text printed for --help and after an error.
+// The usage text printed for --help.
 std::string launchUsage();
+// The one line printed for a bad command line, newline included:
+// "viduv: <error>; try 'viduv --help'".
+std::string usageErrorLine(const std::string& error);
+// "viduv <version>", the project's version, newline included.
+std::string versionLine();
 
 // The options of this run (defaults until setLaunchOptions is called).
 const LaunchOptions& launchOptions();

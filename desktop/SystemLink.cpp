@@ -1,8 +1,9 @@
 #include "desktop/SystemLink.h"
 
+#include <cstdio>
+
 #include "app/AppShell.h"
 #include "app/LoadingScene.h"
-#include "desktop/ShowcaseApp.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -24,10 +25,17 @@ HelloWorld* homeOnScreen() {
     return nullptr;
 }
 
+ApplicationFactory& showcaseFactory() {
+    static ApplicationFactory factory = nullptr;
+    return factory;
+}
+
 }  // namespace
 
+void setShowcaseFactory(ApplicationFactory factory) { showcaseFactory() = factory; }
+
 std::unique_ptr<engine::Application> createApplication(bool showcase) {
-    if (showcase) return std::make_unique<ShowcaseApp>();
+    if (showcase) return showcaseFactory() ? showcaseFactory()() : nullptr;
     return std::make_unique<AppShell>();
 }
 
@@ -63,7 +71,7 @@ bool startRequestedGame(const LaunchOptions& options) {
     if (!wantsGame(options)) return false;
     const HelloWorld* home = homeOnScreen();
     if (!home) {
-        engine::log("viduv: song %d is not started: the home scene is not on screen", *options.song);
+        engine::log(engine::LogLevel::Error, "viduv: song %d is not started: the home scene is not on screen", *options.song);
         return false;
     }
     GameLauncher::Options game;
@@ -73,7 +81,7 @@ bool startRequestedGame(const LaunchOptions& options) {
     game.autoplay = options.autoplay;
     // A scene is running, so the game is pushed over it, as the mode popup does.
     if (!GameLauncher::start(game)) {
-        engine::log("viduv: song %d cannot be started", game.song);
+        engine::log(engine::LogLevel::Error, "viduv: song %d cannot be started", game.song);
         return false;
     }
     if (GameAutoplayer* player = GameLauncher::autoplayer(); player && options.mode == GameMode::Classic)
@@ -97,7 +105,10 @@ bool RequestedGame::afterFrame() {
     std::string result;
     if (!requestedGameOver(result)) return false;
     over_ = true;
-    engine::log("viduv: game over: %s", result.c_str());
+    result_ = result;
+    // The run's result: standard output, whatever the log shows.
+    std::printf("viduv: game over: %s\n", result.c_str());
+    std::fflush(stdout);
     return true;
 }
 

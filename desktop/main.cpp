@@ -1,19 +1,36 @@
 // The desktop program: viduv [options]; see LaunchOptions.h.
+//
+// Standard output carries what was asked for (--help, --version, a game's
+// result); standard error the log (info lines and up by default).
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "desktop/DesktopRuntime.h"
 #include "desktop/LaunchOptions.h"
+#include "desktop/LibraryLogs.h"
+#include "engine/base/Log.h"
 
 int main(int argc, char** argv) {
     const desktop::ParseResult parsed = desktop::parseLaunchOptions(argc, argv);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "viduv: %s\n%s", parsed.error.c_str(), desktop::launchUsage().c_str());
+        std::fputs(desktop::usageErrorLine(parsed.error).c_str(), stderr);
         return desktop::kExitUsage;
     }
     if (parsed.options.help) {
         std::fputs(desktop::launchUsage().c_str(), stdout);
         return desktop::kExitOk;
     }
+    if (parsed.options.version) {
+        std::fputs(desktop::versionLine().c_str(), stdout);
+        return desktop::kExitOk;
+    }
+    if (parsed.options.verbose) {
+        engine::setLogLevel(engine::LogLevel::Debug);
+    } else if (const char* level = std::getenv("VIDUV_LOG"); level && *level && !engine::parseLogLevel(level)) {
+        engine::log(engine::LogLevel::Warning, "viduv: VIDUV_LOG=%s is not error, warning, info or debug; using info",
+                    level);
+    }
+    desktop::routeLibraryLogs();
     return desktop::runDesktop(parsed.options);
 }

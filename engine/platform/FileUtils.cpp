@@ -210,11 +210,12 @@ std::string FileUtils::privateDirectory() const {
     // mkdtemp makes a new directory of an unguessable name, mode 0700.
     if (::mkdtemp(pattern.data()) != nullptr) {
         privateDirectory_ = withSlash(pattern);
-        log("viduv: no home directory; this run keeps its files in the private directory %s, where no later run looks",
+        log(LogLevel::Warning,
+            "viduv: no home directory; this run keeps its files in the private directory %s, where no later run looks",
             privateDirectory_.c_str());
     } else {
         privateDirectoryFailed_ = true;
-        log("viduv: no home directory and no private directory (%s): nothing is kept",
+        log(LogLevel::Error, "viduv: no home directory and no private directory (%s): nothing is kept",
             std::strerror(errno));
     }
     return privateDirectory_;
