@@ -1,6 +1,7 @@
 # Thin entry points; CMake does the real work.
 #   make play   install what is missing, build, start the program
 #   make test   install what is missing, build, run every test
+#   make package  the Debian package, build-package/viduv_<version>_amd64.deb
 # CI (CI=true) builds with warnings as errors.
 
 ifeq ($(CI),true)
@@ -11,7 +12,7 @@ endif
 JOBS ?= $(shell nproc)
 BUILD_DIR = $(if $(filter clang,$(PRESET)),build-clang,$(if $(filter asan,$(PRESET)),build-asan,$(if $(filter fuzz,$(PRESET)),build-fuzz,build)))
 
-.PHONY: deps configure build test play asan-test fuzz bench clean
+.PHONY: deps configure build test play asan-test fuzz bench package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -47,5 +48,12 @@ bench:
 	$(MAKE) build
 	bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
+# The Debian package (CPack, with the package preset: no tests, /usr), then
+# a look inside it (dpkg-deb -c).
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
+	bash scripts/check-package.sh build-package
+
 clean:
-	rm -rf build build-clang build-asan build-fuzz
+	rm -rf build build-clang build-asan build-fuzz build-package
