@@ -229,8 +229,8 @@ struct BlePianoConnectorImpDesktop::Link {
             out->openPort(static_cast<unsigned>(outIndex), "lights");
             if (out->isPortOpen()) outputName = outputs[static_cast<std::size_t>(outIndex)];
         }
-        engine::log("piano: MIDI keyboard \"%s\" open (%s), lights on \"%s\"", inputName.c_str(), apiName(api),
-                    outputName.empty() ? "none" : outputName.c_str());
+        engine::log(engine::LogLevel::Info, "piano: MIDI keyboard \"%s\" open (%s), lights on \"%s\"", inputName.c_str(),
+                    apiName(api), outputName.empty() ? "none" : outputName.c_str());
         return true;
     }
 
@@ -317,7 +317,7 @@ struct BlePianoConnectorImpDesktop::Link {
             if (!open || fromSession != session) return;
             name = inputName;
         }
-        engine::log("piano: MIDI keyboard \"%s\" went away", name.c_str());
+        engine::log(engine::LogLevel::Info, "piano: MIDI keyboard \"%s\" went away", name.c_str());
         closeLink();
         reportDisconnected();
     }
@@ -374,7 +374,7 @@ void shutdownAtExit() {
 BlePianoConnectorImp* createBlePianoConnectorImp() {
     std::string problems;
     MidiKeyboardConfig config = defaultConfig() ? *defaultConfig() : MidiKeyboardConfig::fromEnvironment(&problems);
-    if (!problems.empty()) engine::log("piano: %s", problems.c_str());
+    if (!problems.empty()) engine::log(engine::LogLevel::Warning, "piano: %s", problems.c_str());
     return new BlePianoConnectorImpDesktop(config);
 }
 
