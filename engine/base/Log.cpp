@@ -23,9 +23,11 @@ struct LogState {
     }
 };
 
+// Never destroyed: destructors and exit handlers that run after it would
+// be gone may still log.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 
 std::string formatLine(const char* format, va_list args) {
