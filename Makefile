@@ -2,6 +2,7 @@
 #   make play   install what is missing, build, start the program (with the notices service)
 #   make serve  build, run the notices service alone on 127.0.0.1:8080 with the demo notices
 #   make test   install what is missing, build, run every test
+#   make package  the Debian package, build-package/viduv_<version>_amd64.deb
 # CI (CI=true) builds with warnings as errors.
 
 ifeq ($(CI),true)
@@ -12,7 +13,7 @@ endif
 JOBS ?= $(shell nproc)
 BUILD_DIR = $(if $(filter clang,$(PRESET)),build-clang,$(if $(filter asan,$(PRESET)),build-asan,$(if $(filter fuzz,$(PRESET)),build-fuzz,build)))
 
-.PHONY: deps configure build test play serve asan-test fuzz bench clean
+.PHONY: deps configure build test play serve asan-test fuzz bench package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -51,5 +52,12 @@ bench:
 	$(MAKE) build
 	bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
+# The Debian package (CPack, with the package preset: no tests, /usr), then
+# a look inside it (dpkg-deb -c).
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
+	bash scripts/check-package.sh build-package
+
 clean:
-	rm -rf build build-clang build-asan build-fuzz
+	rm -rf build build-clang build-asan build-fuzz build-package

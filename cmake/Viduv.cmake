@@ -11,6 +11,10 @@ if(VIDUV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Installed programs carry no path of the build machine: sources and the
+# build tree are named relative to themselves in __FILE__ and debug info.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 # Warnings for our own targets (never for third-party code).
 function(viduv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -42,6 +46,9 @@ endfunction()
 # its own writable directory and knows where the application package is.
 function(viduv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   viduv_warnings(${T_NAME})
   viduv_includes(${T_NAME})

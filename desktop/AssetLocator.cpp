@@ -16,14 +16,15 @@ std::vector<std::string> candidates() {
     if (const char* env = std::getenv("VIDUV_ASSETS"); env && *env) places.emplace_back(env);
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) places.push_back((exe.parent_path().parent_path() / "share" / "viduv" / "assets").string());
-#ifdef VIDUV_BUILD_TREE_ASSETS
-    places.emplace_back(VIDUV_BUILD_TREE_ASSETS);
-#endif
+    if (!ec) places.push_back(packageBesideProgram(exe.string()));
     return places;
 }
 
 }  // namespace
+
+std::string packageBesideProgram(const std::string& executable) {
+    return (fs::path(executable).parent_path() / VIDUV_PACKAGE_FROM_BIN).lexically_normal().string();
+}
 
 std::string findAssetsDirectory() {
     for (const std::string& place : candidates()) {

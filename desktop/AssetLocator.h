@@ -1,7 +1,9 @@
 #pragma once
 // Where the application package (assets/) of this run is: VIDUV_ASSETS when
-// set, else the installed copy beside the program (<prefix>/share/viduv/assets
-// for <prefix>/bin/viduv), else the source tree the program was built from.
+// set, else the package beside the program, found from the program's own
+// path (<prefix>/share/viduv for <prefix>/bin/viduv; a build tree mirrors that
+// layout with build/share/viduv, a link to the source package). No path of the
+// build machine is compiled in.
 
 #include <string>
 
@@ -13,5 +15,9 @@ std::string findAssetsDirectory();
 
 // The places looked at, in order (for the error message).
 std::string describeAssetSearch();
+
+// The package beside a program at `executable`: `executable`'s directory
+// joined with the installed layout's relative path (../share/viduv).
+std::string packageBesideProgram(const std::string& executable);
 
 }  // namespace desktop

@@ -90,11 +90,11 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
 
 void installSound() {
     if (std::unique_ptr<engine::SDLAudioBackend> sound = engine::SDLAudioBackend::open()) {
-        engine::log("viduv: sound through SDL audio driver %s, %d Hz, %d-frame buffer",
+        engine::log(engine::LogLevel::Info, "viduv: sound through SDL audio driver %s, %d Hz, %d-frame buffer",
                     sound->getDriverName().c_str(), sound->getFrequency(), sound->getBufferFrames());
         engine::AudioEngine::getInstance()->setBackend(std::move(sound));
     } else {
-        engine::log("viduv: no sound at all; effects are only recorded");
+        engine::log(engine::LogLevel::Warning, "viduv: no sound at all; effects are only recorded");
         engine::AudioEngine::getInstance()->setBackend(nullptr);
     }
 }
@@ -170,7 +170,7 @@ int runWindowed(const LaunchOptions& options, Window& window, engine::Applicatio
     }
     engine::log("viduv: %ld frames drawn", frame);
     if (screenshot && !shotTaken) {
-        std::fprintf(stderr, "viduv: the program ended after %ld frames, before the screenshot\n", frame);
+        engine::log(engine::LogLevel::Error, "viduv: the program ended after %ld frames, before the screenshot", frame);
         return kExitFailure;
     }
     return kExitOk;
@@ -252,20 +252,25 @@ int runDesktop(const LaunchOptions& options) {
 
     const std::string assets = findAssetsDirectory();
     if (assets.empty()) {
-        std::fprintf(stderr, "viduv: no application package found (looked in %s); set VIDUV_ASSETS\n",
-                     describeAssetSearch().c_str());
+        engine::log(engine::LogLevel::Error, "viduv: no application package found (looked in %s); set VIDUV_ASSETS",
+                    describeAssetSearch().c_str());
         return kExitFailure;
     }
     engine::FileUtils::getInstance()->setResourceRoot(assets);
-    engine::log("viduv: resources from %s, writable directory %s", assets.c_str(),
-                engine::FileUtils::getInstance()->getWritablePath().c_str());
+    engine::log(engine::LogLevel::Info, "viduv: resources from %s, writable directory %s, cache %s", assets.c_str(),
+                engine::FileUtils::getInstance()->getWritablePath().c_str(),
+                engine::FileUtils::getInstance()->getCachePath().c_str());
 
     std::string refused;
     if (!configureGame(options, refused)) {
-        std::fprintf(stderr, "viduv: %s\n", refused.c_str());
+        std::fputs(usageErrorLine(refused).c_str(), stderr);
         return kExitUsage;
     }
     std::unique_ptr<engine::Application> app = createApplication(options.showcase);
+    if (!app) {
+        engine::log(engine::LogLevel::Error, "viduv: no application to run");
+        return kExitFailure;
+    }
     app->initGLContextAttrs();
 
     engine::Director* director = engine::Director::getInstance();
@@ -274,7 +279,8 @@ int runDesktop(const LaunchOptions& options) {
     if (!options.headless) {
         noDisplay = missingDisplayReason();
         if (noDisplay.empty()) window = openWindow(options, noDisplay);
-        if (!window) std::fprintf(stderr, "viduv: no display (%s); running headless\n", noDisplay.c_str());
+        if (!window)
+            engine::log(engine::LogLevel::Warning, "viduv: no display (%s); running headless", noDisplay.c_str());
     }
 
     engine::NullRenderer nullRenderer;
@@ -303,7 +309,7 @@ int runDesktop(const LaunchOptions& options) {
 
     int code = kExitOk;
     if (!app->applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "viduv: the application did not launch\n");
+        engine::log(engine::LogLevel::Error, "viduv: the application did not launch");
         code = kExitFailure;
     } else {
         // After the launch, which set the search paths the samples are found
@@ -314,8 +320,8 @@ int runDesktop(const LaunchOptions& options) {
         } else {
             code = runHeadless(options);
             if (!options.screenshot.empty()) {
-                std::fprintf(stderr, "viduv: no screenshot written to %s: there is no display to draw on\n",
-                             options.screenshot.c_str());
+                engine::log(engine::LogLevel::Error, "viduv: no screenshot written to %s: there is no display to draw on",
+                            options.screenshot.c_str());
                 code = kExitFailure;
             }
         }

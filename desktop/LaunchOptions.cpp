@@ -93,7 +93,8 @@ const char* modeName(GameMode mode) { return mode == GameMode::Speed ? "speed" :
 
 std::string launchUsage() {
     return "usage: viduv [--song N --mode classic|speed] [--autoplay] [--headless] [--frames N]\n"
-           "             [--screenshot FILE] [--size WxH] [--api-base URL] [--site-base URL] [--showcase]\n"
+           "             [--screenshot FILE] [--size WxH] [--api-base URL] [--site-base URL]\n"
+           "             [--verbose] [--version] [--help]\n"
            "  --song N           start song N (0 to 38)\n"
            "  --mode M           classic or speed (default classic; needs --song)\n"
            "  --autoplay         a perfect player plays the song (needs --song)\n"
@@ -103,7 +104,9 @@ std::string launchUsage() {
            "  --size WxH         window size in pixels (default 768x1024)\n"
            "  --api-base URL     web service, scheme and host (trailing slashes are dropped)\n"
            "  --site-base URL    web site, scheme and host (trailing slashes are dropped)\n"
-           "  --showcase         the engine showcase (every kind of node) instead of the game\n"
+           "  --verbose          write the debug lines on stderr too (as VIDUV_LOG=debug does)\n"
+           "  --version          print the version and exit\n"
+           "  --help             print this text and exit\n"
            "song library:\n"
            "  --import FILE...   import MIDI files as songs (.mid, .midi, .kar, .rmi) and exit\n"
            "  --track N          with one file: take the melody from track N (0-based, as mididump counts)\n"
@@ -111,6 +114,10 @@ std::string launchUsage() {
            "  --list-songs       print every song: <song number> <title>\n"
            "  --remove-song N    remove imported song N (39 and up) with its records\n";
 }
+
+std::string usageErrorLine(const std::string& error) { return "viduv: " + error + "; try 'viduv --help'\n"; }
+
+std::string versionLine() { return std::string("viduv ") + VIDUV_VERSION + "\n"; }
 
 ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
     ParseResult result;
@@ -134,8 +141,8 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         }
         const bool takesValue = name == "--song" || name == "--mode" || name == "--frames" || name == "--screenshot" ||
                                 name == "--size" || name == "--api-base" || name == "--site-base";
-        const bool isFlag = name == "--autoplay" || name == "--headless" || name == "--showcase" || name == "--help" ||
-                            name == "-h";
+        const bool isFlag = name == "--autoplay" || name == "--headless" || name == "--verbose" ||
+                            name == "--version" || name == "--help" || name == "-h";
         if (!takesValue && !isFlag) return fail("unknown argument '" + args[i] + "'");
         if (isFlag && inlineValue) return fail(name + " takes no value");
 
@@ -188,14 +195,16 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (name == "--headless") {
             o.headless = true;
-        } else if (name == "--showcase") {
-            o.showcase = true;
+        } else if (name == "--verbose") {
+            o.verbose = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else {
             o.help = true;
         }
     }
 
-    if (o.help) return result;
+    if (o.help || o.version) return result;
     if (const std::string library = checkSongLibraryOptions(o); !library.empty()) return fail(library);
     const bool songGiven = o.song || !o.songFile.empty();
     if (o.modeGiven && !songGiven) return fail("--mode needs --song");

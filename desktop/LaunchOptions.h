@@ -3,7 +3,7 @@
 //
 //   viduv [--song N --mode classic|speed] [--autoplay] [--headless]
 //         [--frames N] [--screenshot FILE] [--size WxH]
-//         [--api-base URL] [--site-base URL] [--showcase] [--help]
+//         [--api-base URL] [--site-base URL] [--verbose] [--version] [--help]
 //   viduv --import FILE... [--track N]
 //   viduv --song-file FILE [--track N] [--mode classic|speed] [--autoplay] [--headless] ...
 //   viduv --list-songs
@@ -40,7 +40,10 @@ struct LaunchOptions {
     int height = kDefaultHeight;
     std::string apiBase;           // http(s)://host[:port][/path], no trailing '/'; empty = the system's default
     std::string siteBase;
-    bool showcase = false;         // the engine showcase instead of the game
+    // The engine showcase instead of the game: set by the developer tool
+    // (tools/showcase), never by the program's command line.
+    bool showcase = false;
+    bool verbose = false;          // debug lines on stderr too
     bool help = false;
 
     // --- the song library (SongCommands.h) ---------------------------------
@@ -49,6 +52,7 @@ struct LaunchOptions {
     std::string songFile;                  // --song-file: import, then play it
     bool listSongs = false;                // --list-songs: print every song and exit
     std::optional<int> removeSong;         // --remove-song: remove this imported song and exit
+    bool version = false;
 };
 
 struct ParseResult {
@@ -61,8 +65,13 @@ struct ParseResult {
 ParseResult parseLaunchOptions(const std::vector<std::string>& args);
 ParseResult parseLaunchOptions(int argc, const char* const* argv);
 
-// The usage text printed for --help and after an error.
+// The usage text printed for --help.
 std::string launchUsage();
+// The one line printed for a bad command line, newline included:
+// "viduv: <error>; try 'viduv --help'".
+std::string usageErrorLine(const std::string& error);
+// "viduv <version>", the project's version, newline included.
+std::string versionLine();
 
 // The options of this run (defaults until setLaunchOptions is called).
 const LaunchOptions& launchOptions();

@@ -1,8 +1,9 @@
 #include "desktop/SystemLink.h"
 
+#include <cstdio>
+
 #include "app/AppShell.h"
 #include "app/LoadingScene.h"
-#include "desktop/ShowcaseApp.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -21,8 +22,19 @@ HelloWorld* homeOnScreen() {
     return nullptr;
 }
 
+namespace {
+
+ApplicationFactory& showcaseFactory() {
+    static ApplicationFactory factory = nullptr;
+    return factory;
+}
+
+}  // namespace
+
+void setShowcaseFactory(ApplicationFactory factory) { showcaseFactory() = factory; }
+
 std::unique_ptr<engine::Application> createApplication(bool showcase) {
-    if (showcase) return std::make_unique<ShowcaseApp>();
+    if (showcase) return showcaseFactory() ? showcaseFactory()() : nullptr;
     return std::make_unique<AppShell>();
 }
 
@@ -58,7 +70,7 @@ bool startRequestedGame(const LaunchOptions& options) {
     if (!wantsGame(options)) return false;
     const HelloWorld* home = homeOnScreen();
     if (!home) {
-        engine::log("viduv: song %d is not started: the home scene is not on screen", *options.song);
+        engine::log(engine::LogLevel::Error, "viduv: song %d is not started: the home scene is not on screen", *options.song);
         return false;
     }
     GameLauncher::Options game;
@@ -68,7 +80,7 @@ bool startRequestedGame(const LaunchOptions& options) {
     game.autoplay = options.autoplay;
     // A scene is running, so the game is pushed over it, as the mode popup does.
     if (!GameLauncher::start(game)) {
-        engine::log("viduv: song %d cannot be started", game.song);
+        engine::log(engine::LogLevel::Error, "viduv: song %d cannot be started", game.song);
         return false;
     }
     if (GameAutoplayer* player = GameLauncher::autoplayer(); player && options.mode == GameMode::Classic)
@@ -92,7 +104,10 @@ bool RequestedGame::afterFrame() {
     std::string result;
     if (!requestedGameOver(result)) return false;
     over_ = true;
-    engine::log("viduv: game over: %s", result.c_str());
+    result_ = result;
+    // The run's result: standard output, whatever the log shows.
+    std::printf("viduv: game over: %s\n", result.c_str());
+    std::fflush(stdout);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one place where the desktop program meets the game itself: which
-// application object runs (the game's AppShell, or with --showcase the engine
-// showcase), the web addresses from the command line, the piano samples
+// application object runs (the game's AppShell, or for a developer tool that
+// sets LaunchOptions::showcase the application it registered), the web addresses from the command line, the piano samples
 // preloaded at start-up, and the game asked for with --song, pushed over the
 // home scene.
 
@@ -20,7 +20,13 @@ namespace desktop {
 // accelerating board needs.
 inline constexpr double kClassicAutoplayInterval = 0.25;
 
+// Makes the application a developer tool runs in place of the game when
+// LaunchOptions::showcase is set (tools/showcase registers the engine showcase).
+using ApplicationFactory = std::unique_ptr<engine::Application> (*)();
+void setShowcaseFactory(ApplicationFactory factory);
+
 // A new application object; it registers itself as the process's application.
+// Null for the showcase when no tool registered one.
 std::unique_ptr<engine::Application> createApplication(bool showcase);
 // "AppShell" or "ShowcaseApp", as createApplication(showcase) chooses.
 const char* applicationName(bool showcase);
@@ -59,7 +65,7 @@ bool requestedGameOver(std::string& result);
 
 // The --song game over the frames of a run: started after the first frame
 // (which puts the home scene on screen), its result logged once as
-// "viduv: game over: <result>".
+// "viduv: game over: <result>" on standard output.
 class RequestedGame {
 public:
     explicit RequestedGame(const LaunchOptions& options) : options_(options) {}
@@ -69,12 +75,15 @@ public:
     bool started() const { return started_; }
     // A game was asked for and could not be started.
     bool failed() const { return failed_; }
+    // The game's result text once it is over (the line's <result>), else empty.
+    const std::string& result() const { return result_; }
 
 private:
     LaunchOptions options_;
     bool started_ = false;
     bool failed_ = false;
     bool over_ = false;
+    std::string result_;
 };
 
 }  // namespace desktop

@@ -16,11 +16,14 @@ packages=(
   libcpp-httplib-dev chromium
   # desktop runtime: window, GL, sound, MIDI keyboard
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri
-  librtmidi-dev libjack-jackd2-dev jackd2
+  librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
   # JNI host contract tests
   openjdk-17-jdk-headless
   # screenshots under a virtual display
   xvfb xauth
+  # the Debian package (make package: CPack's dpkg-shlibdeps and file) and the
+  # validators of its menu entry and metadata
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -25,7 +25,7 @@
 #include "DesktopTestSupport.h"
 #include "desktop/AssetLocator.h"
 #include "desktop/LaunchOptions.h"
-#include "desktop/ShowcaseApp.h"
+#include "tools/showcase/ShowcaseApp.h"
 #include "desktop/SystemLink.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"

@@ -1,21 +1,46 @@
 #pragma once
-// The engine's one debug log. Every line the system writes goes through log();
-// a sink installed with setLogSink() receives each line without its newline.
-// Main thread only, like the rest of the engine.
+// The engine's one log. Every line the system writes goes through log(); a
+// sink installed with setLogSink() receives each line without its newline.
+//
+// Lines have a level. The plain log(format, ...) form writes a debug line:
+// the system's fixed diagnostic texts, hidden on a terminal unless asked for.
+// The default sink (stderr) shows the lines at or above the threshold, which
+// starts from VIDUV_LOG ("error", "warning", "info" or "debug"; info when
+// unset or not one of these). An installed sink receives every line, whatever
+// the threshold, so tests can assert the debug texts.
+// Any thread may log; lines reach the sink one at a time.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
+// From the most to the least severe.
+enum class LogLevel { Error = 0, Warning = 1, Info = 2, Debug = 3 };
+
 using LogSink = std::function<void(const std::string& line)>;
 
-// printf-style; the formatted line goes to the current sink (stderr by default).
+// printf-style debug line; the formatted line goes to the current sink.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style line at `level`.
+void log(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Installs a sink and returns the previous one. An empty sink restores stderr.
 LogSink setLogSink(LogSink sink);
+
+// The threshold of the default sink: lines less severe than it are dropped.
+void setLogLevel(LogLevel level);
+LogLevel getLogLevel();
+// Whether a line at `level` reaches a sink (always true with a sink
+// installed); lets a caller skip building an expensive line.
+bool isLogged(LogLevel level);
+
+// "error", "warning", "info" or "debug" (exactly, lower case); nothing else.
+std::optional<LogLevel> parseLogLevel(std::string_view name);
+const char* logLevelName(LogLevel level);
 
 // Collects every log line while it lives, then puts the previous sink back.
 // Tests use it to assert the fixed texts the system writes.

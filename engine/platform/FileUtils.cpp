@@ -1,12 +1,17 @@
 #include "engine/platform/FileUtils.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -21,6 +26,30 @@ bool isRegularFile(const std::string& path) {
     // stat() directly: std::filesystem would first split the path into parts.
     struct stat info;
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// $name when it holds an absolute path; relative ones are ignored, as the
+// base-directory rules ask.
+std::string absoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// $HOME, else the password database's home of this user; empty when neither.
+std::string homeDirectory() {
+    std::string home = absoluteEnv("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
+            home = pw->pw_dir;
+    }
+    return home;
+}
+
+// Creates the directory (and its parents); a directory made here is the
+// user's alone (0700), as the base-directory rules ask.
+void makeDirectory(const std::string& dir) {
+    std::error_code ec;
+    if (fs::create_directories(dir, ec)) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
 }
 
 }  // namespace
@@ -140,16 +169,56 @@ std::string FileUtils::getWritablePath() const {
         dir = writableOverride_;
     } else if (const char* env = std::getenv("VIDUV_WRITABLE_DIR"); env != nullptr && *env != '\0') {
         dir = env;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        dir = std::string(xdg) + "/viduv";
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        dir = std::string(home) + "/.local/share/viduv";
+    } else if (const std::string xdg = absoluteEnv("XDG_DATA_HOME"); !xdg.empty()) {
+        dir = xdg + "/viduv";
+    } else if (const std::string home = homeDirectory(); !home.empty()) {
+        dir = home + "/.local/share/viduv";
     } else {
-        dir = "/tmp/viduv";
+        return privateDirectory();
     }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    makeDirectory(dir);
     return withSlash(dir);
+}
+
+std::string FileUtils::getCachePath() const {
+    std::string dir;
+    if (!cacheOverride_.empty()) {
+        dir = cacheOverride_;
+    } else if (const char* env = std::getenv("VIDUV_WRITABLE_DIR");
+               !writableOverride_.empty() || (env != nullptr && *env != '\0')) {
+        // A writable directory chosen for the run (tests) holds its cache too.
+        return getWritablePath();
+    } else if (const std::string xdg = absoluteEnv("XDG_CACHE_HOME"); !xdg.empty()) {
+        dir = xdg + "/viduv";
+    } else if (const std::string home = homeDirectory(); !home.empty()) {
+        dir = home + "/.cache/viduv";
+    } else {
+        const std::string run = privateDirectory();
+        if (run.empty()) return run;
+        dir = run + "cache";
+    }
+    makeDirectory(dir);
+    return withSlash(dir);
+}
+
+void FileUtils::setCachePath(const std::string& dir) { cacheOverride_ = dir; }
+
+std::string FileUtils::privateDirectory() const {
+    if (!privateDirectory_.empty() || privateDirectoryFailed_) return privateDirectory_;
+    const std::string tmp = absoluteEnv("TMPDIR");
+    std::string pattern = (tmp.empty() ? std::string("/tmp") : tmp) + "/viduv-XXXXXX";
+    // mkdtemp makes a new directory of an unguessable name, mode 0700.
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        privateDirectory_ = withSlash(pattern);
+        log(LogLevel::Warning,
+            "viduv: no home directory; this run keeps its files in the private directory %s, where no later run looks",
+            privateDirectory_.c_str());
+    } else {
+        privateDirectoryFailed_ = true;
+        log(LogLevel::Error, "viduv: no home directory and no private directory (%s): nothing is kept",
+            std::strerror(errno));
+    }
+    return privateDirectory_;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) { writableOverride_ = dir; }

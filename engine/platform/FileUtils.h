@@ -58,10 +58,22 @@ public:
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& path) const;
 
     // The writable directory, ending with '/': VIDUV_WRITABLE_DIR when set,
-    // else $XDG_DATA_HOME/viduv/, else ~/.local/share/viduv/. Created on first
-    // use. setWritablePath() overrides all of these (an empty path restores them).
+    // else $XDG_DATA_HOME/viduv/, else ~/.local/share/viduv/ ($HOME, else the
+    // user's home in the password database). Created on first use, mode 0700.
+    // Without any home: a private directory made for this run (mkdtemp, 0700,
+    // named in a warning), never a shared fixed path; empty if even that
+    // cannot be made. setWritablePath() overrides all of these (an empty path
+    // restores them).
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+
+    // The cache directory (files that may be lost), ending with '/':
+    // $XDG_CACHE_HOME/viduv/, else ~/.cache/viduv/, else "cache/" in the
+    // run's private directory. A writable directory chosen for the run
+    // (VIDUV_WRITABLE_DIR or setWritablePath) holds the cache too, so a test
+    // keeps all its files in one place. setCachePath() overrides all of these.
+    std::string getCachePath() const;
+    void setCachePath(const std::string& dir);
 
 private:
     FileUtils();
@@ -72,6 +84,11 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writableOverride_;
+    std::string cacheOverride_;
+    // Made on first need, for the whole run.
+    std::string privateDirectory() const;
+    mutable std::string privateDirectory_;
+    mutable bool privateDirectoryFailed_ = false;
     mutable std::unordered_map<std::string, std::string> foundPaths_;  // relative name -> full path
     mutable std::uint64_t lookupGeneration_ = 1;
 };

@@ -53,6 +53,35 @@ bool flagOf(const ValueMap& map, const char* key) {
     return v && v->asBool();
 }
 
+// The atlas's "metadata" dictionary, or null.
+const ValueMap* metadataOf(const ValueMap& dictionary) {
+    const Value* metadata = member(dictionary, "metadata");
+    return metadata && metadata->getType() == Value::Type::MAP ? &metadata->asValueMap() : nullptr;
+}
+
+// An atlas property list, found and parsed: its full path and dictionary.
+struct AtlasFile {
+    std::string path;
+    ValueMap dictionary;
+};
+
+// The atlas of a resource name, or nullopt with a log line when it cannot be
+// found or is no dictionary.
+std::optional<AtlasFile> readAtlas(const std::string& plist) {
+    AtlasFile atlas;
+    atlas.path = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (atlas.path.empty()) {
+        log("SpriteFrameCache: cannot find atlas \"%s\"", plist.c_str());
+        return std::nullopt;
+    }
+    atlas.dictionary = PlistParser::dictionaryFromFile(atlas.path);
+    if (atlas.dictionary.empty()) {
+        log("SpriteFrameCache: atlas \"%s\" is not a property list dictionary", plist.c_str());
+        return std::nullopt;
+    }
+    return atlas;
+}
+
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -117,20 +146,11 @@ void SpriteFrameCache::destroyInstance() {
 SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (path.empty()) {
-        log("SpriteFrameCache: cannot find atlas \"%s\"", plist.c_str());
-        return false;
-    }
-    const ValueMap dictionary = PlistParser::dictionaryFromFile(path);
-    if (dictionary.empty()) {
-        log("SpriteFrameCache: atlas \"%s\" is not a property list dictionary", plist.c_str());
-        return false;
-    }
-    std::string textureName;
-    if (const Value* metadata = member(dictionary, "metadata"); metadata && metadata->getType() == Value::Type::MAP) {
-        textureName = textOf(metadata->asValueMap(), "textureFileName");
-    }
+    const std::optional<AtlasFile> atlas = readAtlas(plist);
+    if (!atlas) return false;
+    const std::string& path = atlas->path;
+    const ValueMap* metadata = metadataOf(atlas->dictionary);
+    const std::string textureName = metadata ? textOf(*metadata, "textureFileName") : std::string();
     std::string texturePath;
     if (!textureName.empty()) {
         // Beside the atlas first, then wherever the search paths find it.
@@ -146,7 +166,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: no picture for atlas \"%s\"", plist.c_str());
         return false;
     }
-    return addFrames(dictionary, texture, path);
+    return addFrames(atlas->dictionary, texture, path);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
@@ -160,17 +180,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (!texture) return false;
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (path.empty()) {
-        log("SpriteFrameCache: cannot find atlas \"%s\"", plist.c_str());
-        return false;
-    }
-    const ValueMap dictionary = PlistParser::dictionaryFromFile(path);
-    if (dictionary.empty()) {
-        log("SpriteFrameCache: atlas \"%s\" is not a property list dictionary", plist.c_str());
-        return false;
-    }
-    return addFrames(dictionary, texture, path);
+    const std::optional<AtlasFile> atlas = readAtlas(plist);
+    return atlas && addFrames(atlas->dictionary, texture, atlas->path);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture) {
@@ -184,10 +195,8 @@ bool SpriteFrameCache::addFrames(const ValueMap& dictionary, Texture2D* texture,
         log("SpriteFrameCache: atlas without a \"frames\" dictionary");
         return false;
     }
-    float formatNumber = 0.f;
-    if (const Value* metadata = member(dictionary, "metadata"); metadata && metadata->getType() == Value::Type::MAP) {
-        formatNumber = numberOf(metadata->asValueMap(), "format").value_or(0.f);
-    }
+    const ValueMap* metadata = metadataOf(dictionary);
+    const float formatNumber = metadata ? numberOf(*metadata, "format").value_or(0.f) : 0.f;
     if (!(formatNumber >= 0.f && formatNumber <= 3.f)) {
         log("SpriteFrameCache: unsupported atlas format %g", formatNumber);
         return false;

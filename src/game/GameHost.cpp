@@ -8,7 +8,7 @@ GameHost* installed = nullptr;
 
 GameHost* GameHost::getInstance() {
     if (installed) return installed;
-    static GameHost* platform = __createGameHost();
+    static GameHost* platform = createGameHost();
     return platform;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the game asks of the platform beyond the engine: a short vibration
 // and one step of the sound volume. Each program links exactly one backend,
-// which defines __createGameHost():
+// which defines createGameHost():
 //   GameHostImplAndroid.cpp  the host application's Java calls (libviduv.so)
 //   GameHostImplDesktop.cpp  the mixer's effects volume and a log line (desktop, tests)
 // Main thread only.
@@ -24,4 +24,4 @@ public:
 };
 
 // The platform's host; defined by the backend the program links.
-GameHost* __createGameHost();
+GameHost* createGameHost();

@@ -26,4 +26,4 @@ public:
 
 }  // namespace
 
-GameHost* __createGameHost() { return new GameHostImplAndroid(); }
+GameHost* createGameHost() { return new GameHostImplAndroid(); }

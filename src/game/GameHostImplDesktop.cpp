@@ -24,4 +24,4 @@ public:
 
 }  // namespace
 
-GameHost* __createGameHost() { return new GameHostImplDesktop(); }
+GameHost* createGameHost() { return new GameHostImplDesktop(); }

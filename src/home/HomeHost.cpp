@@ -8,7 +8,7 @@ HomeHost* installed = nullptr;
 
 HomeHost* HomeHost::getInstance() {
     if (installed) return installed;
-    static HomeHost* platform = __createHomeHost();
+    static HomeHost* platform = createHomeHost();
     return platform;
 }
 

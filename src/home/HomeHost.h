@@ -1,7 +1,7 @@
 #pragma once
 // What the home scene asks of the platform beyond the engine: the update
 // prompt for an offer from the configuration reply. Each program links exactly
-// one backend, which defines __createHomeHost():
+// one backend, which defines createHomeHost():
 //   HomeHostImplAndroid.cpp  the host activity's showUpdateAppTips (libviduv.so)
 //   HomeHostImplDesktop.cpp  a tips dialog whose update button opens the link
 //                            through the page navigation (desktop, tests)
@@ -29,4 +29,4 @@ public:
 };
 
 // The platform's host; defined by the backend the program links.
-HomeHost* __createHomeHost();
+HomeHost* createHomeHost();

@@ -22,4 +22,4 @@ public:
 
 }  // namespace
 
-HomeHost* __createHomeHost() { return new HomeHostImplAndroid(); }
+HomeHost* createHomeHost() { return new HomeHostImplAndroid(); }

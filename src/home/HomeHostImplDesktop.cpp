@@ -35,4 +35,4 @@ void HomeHostImplDesktop::tipSelectBtn(int button, int tag) {
     QVPageTransControl::sharedInstance()->transWithUrl(link_);
 }
 
-HomeHost* __createHomeHost() { return new HomeHostImplDesktop(); }
+HomeHost* createHomeHost() { return new HomeHostImplDesktop(); }

@@ -1,7 +1,7 @@
 #include "piano/BlePianoConnectorImpDesktop.h"
 
 #include <RtMidi.h>
-#include <jack/jack.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,34 @@ void ignoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
 // libjack prints every failed attempt to reach a server; the watcher tries
 // again and again while no server runs.
 void ignoreJackMessage(const char*) {}
+
+// Silences libjack through the copy RtMidi loaded, so the program needs no
+// JACK headers or library of its own.
+void silenceJack() {
+    using SetFunction = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (auto set = reinterpret_cast<SetFunction>(::dlsym(RTLD_DEFAULT, name))) set(ignoreJackMessage);
+}
+
+// RtMidi's constructors print their warnings (no JACK server, say) on
+// std::cerr before an error callback can be set; while this lives they go to
+// the log as debug lines instead.
+class CerrToLog {
+public:
+    CerrToLog() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CerrToLog() {
+        std::cerr.rdbuf(previous_);
+        std::string line;
+        while (std::getline(text_, line))
+            if (!line.empty()) engine::log("piano: %s", line.c_str());
+    }
+    CerrToLog(const CerrToLog&) = delete;
+    CerrToLog& operator=(const CerrToLog&) = delete;
+
+private:
+    std::stringstream text_;
+    std::streambuf* previous_;
+};
 
 RtMidi::Api chooseApi(MidiKeyboardApi wanted) {
     if (wanted == MidiKeyboardApi::ALSA) return RtMidi::LINUX_ALSA;
@@ -122,11 +152,9 @@ struct BlePianoConnectorImpDesktop::Link {
             engine::log("piano: RtMidi has no %s support", apiName(api));
             return false;
         }
-        if (api == RtMidi::UNIX_JACK) {
-            jack_set_error_function(ignoreJackMessage);
-            jack_set_info_function(ignoreJackMessage);
-        }
+        if (api == RtMidi::UNIX_JACK) silenceJack();
         try {
+            CerrToLog quiet;
             auto input = std::make_unique<RtMidiIn>(api, std::string(kClientPrefix) + " in");
             auto output = std::make_unique<RtMidiOut>(api, std::string(kClientPrefix) + " out");
             input->setErrorCallback(ignoreRtMidiError, nullptr);
@@ -201,8 +229,8 @@ struct BlePianoConnectorImpDesktop::Link {
             out->openPort(static_cast<unsigned>(outIndex), "lights");
             if (out->isPortOpen()) outputName = outputs[static_cast<std::size_t>(outIndex)];
         }
-        engine::log("piano: MIDI keyboard \"%s\" open (%s), lights on \"%s\"", inputName.c_str(), apiName(api),
-                    outputName.empty() ? "none" : outputName.c_str());
+        engine::log(engine::LogLevel::Info, "piano: MIDI keyboard \"%s\" open (%s), lights on \"%s\"", inputName.c_str(),
+                    apiName(api), outputName.empty() ? "none" : outputName.c_str());
         return true;
     }
 
@@ -289,7 +317,7 @@ struct BlePianoConnectorImpDesktop::Link {
             if (!open || fromSession != session) return;
             name = inputName;
         }
-        engine::log("piano: MIDI keyboard \"%s\" went away", name.c_str());
+        engine::log(engine::LogLevel::Info, "piano: MIDI keyboard \"%s\" went away", name.c_str());
         closeLink();
         reportDisconnected();
     }
@@ -346,7 +374,7 @@ void shutdownAtExit() {
 BlePianoConnectorImp* createBlePianoConnectorImp() {
     std::string problems;
     MidiKeyboardConfig config = defaultConfig() ? *defaultConfig() : MidiKeyboardConfig::fromEnvironment(&problems);
-    if (!problems.empty()) engine::log("piano: %s", problems.c_str());
+    if (!problems.empty()) engine::log(engine::LogLevel::Warning, "piano: %s", problems.c_str());
     return new BlePianoConnectorImpDesktop(config);
 }
 

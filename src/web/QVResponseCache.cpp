@@ -20,7 +20,7 @@ std::string withSlash(std::string directory) {
 }  // namespace
 
 QVResponseCache::QVResponseCache()
-    : QVResponseCache(engine::FileUtils::getInstance()->getWritablePath() + "http-cache/") {}
+    : QVResponseCache(engine::FileUtils::getInstance()->getCachePath() + "http-cache/") {}
 
 QVResponseCache::QVResponseCache(std::string directory) : directory_(withSlash(std::move(directory))) {}
 

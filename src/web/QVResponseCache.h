@@ -1,6 +1,7 @@
 #pragma once
 // Stored JSON replies of the desktop request service, one file per URL in a
-// directory (by default "http-cache/" in the writable directory), named by
+// directory (by default "http-cache/" in the cache directory,
+// ~/.cache/viduv/), named by
 // the MD5 of the URL. Files are written whole through a temporary name, so a
 // crash leaves the old reply or the new one. A reply's age is its file's
 // modification time. Main thread only.
@@ -9,7 +10,7 @@
 
 class QVResponseCache {
 public:
-    // The cache under the writable directory.
+    // The cache under the engine's cache directory.
     QVResponseCache();
     // A cache in a directory of its own (created on the first store).
     explicit QVResponseCache(std::string directory);

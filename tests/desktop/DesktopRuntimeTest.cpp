@@ -19,6 +19,7 @@ TEST(HeadlessRun, FramesArePacedOnlyWhenNothingEndsTheRunOrIsTimed) {
         std::vector<std::string> args;
         std::optional<long> limit;
         bool paced;
+        bool showcase = false;  // as tools/showcase runs it
     };
     const Case cases[] = {
         {{"--headless"}, std::nullopt, true},                                   // the home scene waits for input
@@ -29,17 +30,18 @@ TEST(HeadlessRun, FramesArePacedOnlyWhenNothingEndsTheRunOrIsTimed) {
         {{"--headless", "--song", "3", "--mode", "speed", "--autoplay", "--frames", "900"}, 900, false},
         {{"--headless", "--frames", "5"}, 5, false},
         {{"--headless", "--song", "1", "--frames", "600"}, 600, false},
-        {{"--headless", "--showcase"}, 30, false},
-        {{"--showcase", "--song", "1"}, 30, false},
+        {{"--headless"}, 30, false, true},
+        {{"--song", "1"}, 30, false, true},
         {{"--screenshot", "shot.png"}, 30, false},  // run headless when there is no display
         {{"--screenshot", "shot.png", "--frames", "2"}, 2, false},
     };
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& a : c.args) line += a + " ";
-        SCOPED_TRACE(line);
-        const desktop::ParseResult parsed = desktop::parseLaunchOptions(c.args);
+        SCOPED_TRACE(line + (c.showcase ? "(showcase)" : ""));
+        desktop::ParseResult parsed = desktop::parseLaunchOptions(c.args);
         ASSERT_TRUE(parsed.ok()) << parsed.error;
+        parsed.options.showcase = c.showcase;
         EXPECT_EQ(desktop::headlessFrameLimit(parsed.options), c.limit);
         EXPECT_EQ(desktop::pacesHeadlessFrames(parsed.options), c.paced);
     }

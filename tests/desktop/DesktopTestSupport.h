@@ -35,7 +35,9 @@ private:
 
 struct ProgramRun {
     int exitCode = -1;
-    std::string output;  // stdout and stderr together
+    std::string output;  // stdout and stderr together, as they came
+    std::string stdoutText;
+    std::string stderrText;
 };
 
 // Runs `program args...` with extra environment entries ("NAME=value", or
@@ -45,6 +47,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 
 // build/bin/viduv, from VIDUV_BIN.
 std::string viduvPath();
+// build/bin/viduv-showcase (tools/showcase), from VIDUV_BIN.
+std::string showcasePath();
 // A file name inside this test's writable directory.
 std::string scratchPath(const std::string& name);
 // A file of the application package (VIDUV_ASSETS).

@@ -39,10 +39,21 @@ TEST(LaunchOptions, EveryOptionIsRead) {
     EXPECT_EQ(r.options.siteBase, "http://www.example.org");
 }
 
-TEST(LaunchOptions, ShowcaseIsAFlag) {
-    EXPECT_FALSE(parseLaunchOptions({}).options.showcase);
-    EXPECT_TRUE(parseLaunchOptions({"--showcase"}).options.showcase);
-    EXPECT_FALSE(parseLaunchOptions({"--showcase=1"}).ok());
+TEST(LaunchOptions, VerboseAndVersionAreFlagsAndTheShowcaseIsNoLongerOne) {
+    EXPECT_FALSE(parseLaunchOptions({}).options.verbose);
+    EXPECT_TRUE(parseLaunchOptions({"--verbose"}).options.verbose);
+    EXPECT_FALSE(parseLaunchOptions({"--verbose=1"}).ok());
+    // --version wins over the checks, as --help does.
+    const auto version = parseLaunchOptions({"--mode", "speed", "--version"});
+    ASSERT_TRUE(version.ok()) << version.error;
+    EXPECT_TRUE(version.options.version);
+    // The engine showcase is a developer tool of its own (tools/showcase).
+    EXPECT_EQ(parseLaunchOptions({"--showcase"}).error, "unknown argument '--showcase'");
+}
+
+TEST(LaunchOptions, AUsageErrorIsOneLineThatPointsToHelp) {
+    EXPECT_EQ(desktop::usageErrorLine("unknown argument '--x'"),
+              "viduv: unknown argument '--x'; try 'viduv --help'\n");
 }
 
 TEST(LaunchOptions, SongAloneIsClassic) {

@@ -135,11 +135,11 @@ TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQ
     const HelloWorld* home = onScreen<HelloWorld>();
     ASSERT_NE(home, nullptr);
 
-    engine::LogCapture log;
     bool over = false;
     for (int i = 0; i < 60 * 120 && !over; ++i) over = frame();
     ASSERT_TRUE(over) << "the autoplayer finishes the song";
-    EXPECT_TRUE(log.containsPart("viduv: game over: 经典模式 ")) << "the result line is logged";
+    // The result line's text (printed on standard output).
+    EXPECT_EQ(game_->result().rfind("经典模式 ", 0), 0u) << game_->result();
     EXPECT_FALSE(frame()) << "the result is reported once";
 
     const GameScene* game = onScreen<GameScene>();

@@ -1,4 +1,4 @@
-// `viduv --screenshot` on a private X display: the showcase's pixels where its
+// `viduv-showcase --screenshot` (tools/showcase) on a private X display: the showcase's pixels where its
 // layout puts them (compared with the source pictures at 768 × 1024, where a
 // design point is a pixel), and the same scene at other window shapes
 // landing at the same places relative to the visible area.
@@ -13,8 +13,8 @@
 #include <string>
 
 #include "DesktopTestSupport.h"
-#include "desktop/PortraitScreenModel.h"
-#include "desktop/ShowcaseLayout.h"
+#include "tools/showcase/PortraitScreenModel.h"
+#include "tools/showcase/ShowcaseLayout.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -90,8 +90,8 @@ const Shot& shotAt(int width, int height) {
     const std::string file = desktop_test::scratchPath("showcase-" + std::to_string(width) + "x" +
                                                        std::to_string(height) + ".png");
     const desktop_test::ProgramRun run = desktop_test::runProgram(
-        desktop_test::viduvPath(),
-        {"--showcase", "--screenshot", file, "--size", std::to_string(width) + "x" + std::to_string(height)});
+        desktop_test::showcasePath(),
+        {"--screenshot", file, "--size", std::to_string(width) + "x" + std::to_string(height)});
     shot.output = run.output;
     if (run.exitCode == 0) shot.picture.load(file);
     return shot;

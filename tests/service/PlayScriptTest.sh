@@ -8,6 +8,8 @@ root=$1 build=$2 scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The game's requests and frame count are debug lines.
+export VIDUV_LOG=debug
 
 # With the service.
 export VIDUV_SERVICE_STATE="$scratch/state"

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -80,6 +89,65 @@ TEST_F(FileUtilsTest, WritableDirectoryFollowsTheOverridesAndIsCreated) {
     EXPECT_EQ(files_->getWritablePath(), (root_ / "explicit").string() + "/");
     files_->setWritablePath("");
     if (env.empty()) unsetenv("VIDUV_WRITABLE_DIR"); else setenv("VIDUV_WRITABLE_DIR", env.c_str(), 1);
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class EnvScope {
+public:
+    using Value = std::optional<std::string>;
+    EnvScope(std::initializer_list<std::pair<const char*, Value>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? Value(old) : std::nullopt);
+            if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+        }
+    }
+    ~EnvScope() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FileUtilsTest, TheCacheFollowsTheBaseDirectoriesAndNeverAFixedSharedPath) {
+    const std::string r = root_.string();
+    const std::string passwdHome = ::getpwuid(::getuid())->pw_dir;
+    using V = EnvScope::Value;
+    const std::nullopt_t unset = std::nullopt;
+    const struct Case {
+        V writable, xdgData, xdgCache, home;
+        std::string writablePath;
+        std::string cachePath;
+    } cases[] = {
+        {unset, unset, r + "/cache", r + "/home", r + "/home/.local/share/viduv/", r + "/cache/viduv/"},
+        {unset, r + "/data", unset, r + "/home", r + "/data/viduv/", r + "/home/.cache/viduv/"},
+        // Relative base directories are ignored.
+        {unset, V("data"), V("cache"), r + "/home", r + "/home/.local/share/viduv/", r + "/home/.cache/viduv/"},
+        // A writable directory chosen for the run holds the cache as well.
+        {r + "/w", unset, r + "/cache", r + "/home", r + "/w/", r + "/w/"},
+        // No $HOME: the user's home from the password database, not /tmp/viduv.
+        {unset, unset, unset, unset, passwdHome + "/.local/share/viduv/", passwdHome + "/.cache/viduv/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cachePath);
+        EnvScope env{{"VIDUV_WRITABLE_DIR", c.writable}, {"XDG_DATA_HOME", c.xdgData},
+                     {"XDG_CACHE_HOME", c.xdgCache}, {"HOME", c.home}};
+        EXPECT_EQ(files_->getWritablePath(), c.writablePath);
+        EXPECT_EQ(files_->getCachePath(), c.cachePath);
+        if (c.home) {
+            // Made by us: the user's alone.
+            struct stat info {};
+            ASSERT_EQ(::stat(c.cachePath.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+    }
+    EnvScope env{{"XDG_CACHE_HOME", r + "/cache"}};
+    files_->setCachePath(r + "/explicit");
+    EXPECT_EQ(files_->getCachePath(), r + "/explicit/");
+    files_->setCachePath("");
 }
 
 TEST_F(FileUtilsTest, WriteReplacesWholeFilesAndRemoveDeletes) {

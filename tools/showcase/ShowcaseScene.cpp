@@ -1,6 +1,6 @@
-#include "desktop/ShowcaseScene.h"
+#include "tools/showcase/ShowcaseScene.h"
 
-#include "desktop/ShowcaseLayout.h"
+#include "tools/showcase/ShowcaseLayout.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"

@@ -1,7 +1,7 @@
-#include "desktop/ShowcaseApp.h"
+#include "tools/showcase/ShowcaseApp.h"
 
-#include "desktop/PortraitScreenModel.h"
-#include "desktop/ShowcaseScene.h"
+#include "tools/showcase/PortraitScreenModel.h"
+#include "tools/showcase/ShowcaseScene.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"

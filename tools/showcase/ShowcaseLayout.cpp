@@ -1,4 +1,4 @@
-#include "desktop/ShowcaseLayout.h"
+#include "tools/showcase/ShowcaseLayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "desktop/PortraitScreenModel.h"
+#include "tools/showcase/PortraitScreenModel.h"
 
 #include "engine/platform/GLView.h"
 

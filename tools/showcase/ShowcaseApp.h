@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's stand-in application object until the game's own exists: it
-// launches the way the game will (portrait screen model, resource search
-// paths, 1/60 s frames) and runs the engine showcase scene.
+// The showcase tool's application object: it launches the way the game does
+// (portrait screen model, resource search paths, 1/60 s frames) and runs the
+// engine showcase scene.
 
 #include "engine/platform/Application.h"
 
