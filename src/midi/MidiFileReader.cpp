@@ -70,7 +70,10 @@ public:
             int status = in_.byte();
             if (status < 0) return false;
             if (status & 0x80) {
-                runningStatus = status;
+                // Only channel messages set the running status: a meta or
+                // system exclusive event between two notes leaves it alone,
+                // so a data byte after one continues the last channel status.
+                if (status < 0xF0) runningStatus = status;
             } else {
                 in_.unread();
                 status = runningStatus;

@@ -85,7 +85,7 @@ void writeEvent(ByteWriter& out, const MidiFileEvent* e) {
             break;
         case MidiFileEventType_Meta:
             out.byte(0xFF);
-            out.byte(static_cast<unsigned>(e->field1) & 0x7F);
+            out.byte(static_cast<unsigned>(e->field1) & 0xFF);
             out.variableLength(static_cast<unsigned>(e->field2));
             out.bytes(e->data, e->field2);
             break;

@@ -470,8 +470,12 @@ int MidiFile_getTickFromHourMinuteSecondFrameString(MidiFile* midi_file,
 
 int MidiFile_getTickFromMarker(MidiFile* midi_file, const char* marker) {
     if (midi_file == nullptr || marker == nullptr || midi_file->firstTrack == nullptr) return -1;
+    // The whole data, by its length: data with a 0 byte inside is not the
+    // text before that byte.
+    const size_t length = std::strlen(marker);
     for (MidiFileEvent* e = midi_file->firstTrack->first; e != nullptr; e = e->nextInTrack) {
-        if (MidiFileEvent_isMarkerEvent(e) && std::strcmp(reinterpret_cast<const char*>(e->data), marker) == 0) {
+        if (MidiFileEvent_isMarkerEvent(e) && static_cast<size_t>(MidiFileMetaEvent_getDataLength(e)) == length &&
+            std::memcmp(MidiFileMetaEvent_getData(e), marker, length) == 0) {
             return e->tick;
         }
     }

@@ -46,6 +46,30 @@ TEST(MidiFileReader, RunningStatusAndZeroVelocityNoteOns) {
     EXPECT_EQ(MidiFileEvent_isNoteEndEvent(second), 1) << "kept as a note on, read as a note end";
 }
 
+// Running status belongs to channel messages: a meta or system exclusive event
+// between two notes leaves it alone, as real files expect (a track name
+// between the first note and the ones that share its status, say).
+TEST(MidiFileReader, RunningStatusCarriesAcrossMetaAndSystemExclusiveEvents) {
+    Loaded m(join({header(0, 1), track(join({{0x00, 0x91, 60, 100},
+                                            {0x00, 0xFF, 0x03, 0x04, 'N', 'a', 'm', 'e'},
+                                            {0x10, 62, 90},
+                                            {0x00, 0xF0, 0x02, 0x7E, 0xF7},
+                                            {0x10, 64, 0},
+                                            {0x00, 0xF7, 0x01, 0x42},
+                                            {0x10, 60, 0},
+                                            kEndOfTrack}))}));
+    ASSERT_NE(m.file, nullptr);
+    EXPECT_EQ(describeEvents(m.file), (Lines{"0 0 1 1 60 100", "0 0 8 3 4 4e616d65", "16 0 1 1 62 90",
+                                             "16 0 7 3 f07ef7", "32 0 1 1 64 0", "32 0 7 2 f742",
+                                             "48 0 1 1 60 0"}));
+    // Before any channel status, a data byte after a meta event is still no
+    // event: it is read again as the next delta time.
+    Loaded first(join({header(0, 1), track({0x00, 0xFF, 0x01, 0x01, 'x', 0x10, 0x90, 60, 100, 0x00, 0xFF, 0x2F,
+                                            0x00})}));
+    ASSERT_NE(first.file, nullptr);
+    EXPECT_EQ(describeEvents(first.file), (Lines{"0 0 8 1 1 78", "16 0 1 0 60 100"}));
+}
+
 TEST(MidiFileReader, EveryChannelStatus) {
     Loaded m(join({header(0, 1), track(join({{0x00, 0x81, 60, 64},
                                             {0x00, 0x92, 61, 65},
