@@ -70,8 +70,11 @@ int MidiFile_free(MidiFile* midi_file);
 // wrapper). The name is resolved by engine::FileUtils (resource name or full
 // path). The data is first copied to the working file "test.mid" in the
 // writable directory, which every load shares and leaves behind, so loads
-// must not overlap. Null for a missing name, an empty or unreadable file, a
-// working copy that cannot be written, or no "MThd" header where one is due.
+// must not overlap; a copy that cannot be written whole is logged (and not
+// left cut short), and the song is read from the data in memory instead.
+// Null for a missing name, an empty or unreadable file, no "MThd" header
+// where one is due, or more events than the load event limit (logged; the
+// load stops at the first event past it, so memory stays bounded).
 // A data byte where a status is due continues the last channel status (meta
 // and system exclusive events leave it as it was); before the first channel
 // status it is read again as a delta time. Reading never leaves the file,
@@ -85,6 +88,8 @@ int MidiFile_free(MidiFile* midi_file);
 // and again, the data of all events of one load may not exceed the file's
 // size: an event that would pass it ends the load like the end of the file.
 MidiFile* MidiFile_load(const char* filename);
+// Most events one MidiFile_load may read (default 4000000); returns the old limit, -1 (unchanged) if negative.
+int MidiFile_setLoadEventLimit(int event_limit);
 // Writes a plain Standard MIDI File (no running status; one "MTrk" per track,
 // each closed by an end-of-track at the track's end tick). 0, or -1 for a null
 // argument or a file that cannot be opened ("wb"); later write errors are not
