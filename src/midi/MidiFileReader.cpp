@@ -62,6 +62,7 @@ public:
     // events than the limit allows: the load stops.
     bool read(const ChunkHeader& chunk) {
         MidiFileTrack* track = MidiFile_createTrack(file_);
+        lastRef_ = 0;
         std::int64_t tick = 0;
         int runningStatus = 0;
         while (in_.position() < chunk.contentEnd) {
@@ -92,7 +93,8 @@ public:
                     const int a = in_.byte();
                     const int b = a < 0 ? -1 : in_.byte();
                     if (b < 0 || !countEvent()) return false;
-                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8);
+                    std::uint32_t ref;
+                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8, ref);
                     e->field1 = status & 0x0F;
                     if ((status >> 4) == 0xE) {
                         e->field2 = a + b * 128;
@@ -100,17 +102,20 @@ public:
                         e->field2 = a;
                         e->field3 = b;
                     }
-                    midi::appendToTrack(e);
+                    midi::appendToTrack(track, e, ref, lastRef_);
+                    lastRef_ = ref;
                     break;
                 }
                 case 0xC:
                 case 0xD: {
                     const int a = in_.byte();
                     if (a < 0 || !countEvent()) return false;
-                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8);
+                    std::uint32_t ref;
+                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8, ref);
                     e->field1 = status & 0x0F;
                     e->field2 = a;
-                    midi::appendToTrack(e);
+                    midi::appendToTrack(track, e, ref, lastRef_);
+                    lastRef_ = ref;
                     break;
                 }
                 case 0xF:
@@ -169,10 +174,12 @@ private:
         unsigned char* data = file_->pool.allocateBytes(length + 1u);
         data[0] = static_cast<unsigned char>(status);
         if (!in_.read(data + 1, length)) return false;
-        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Sysex);
+        std::uint32_t ref;
+        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Sysex, ref);
         e->field1 = static_cast<int>(length) + 1;
         e->data = data;
-        midi::appendToTrack(e);
+        midi::appendToTrack(track, e, ref, lastRef_);
+        lastRef_ = ref;
         return true;
     }
 
@@ -191,11 +198,13 @@ private:
         unsigned char* data = file_->pool.allocateBytes(length + 1u);
         if (!in_.read(data, length)) return false;
         data[length] = 0;
-        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Meta);
+        std::uint32_t ref;
+        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Meta, ref);
         e->field1 = number;
         e->field2 = static_cast<int>(length);
         e->data = data;
-        midi::appendToTrack(e);
+        midi::appendToTrack(track, e, ref, lastRef_);
+        lastRef_ = ref;
         return true;
     }
 
@@ -204,6 +213,7 @@ private:
     std::int64_t dataBudget_;
     int eventsLeft_;
     bool tooManyEvents_ = false;
+    std::uint32_t lastRef_ = 0;  // the current track's last event
 };
 
 // Parses the song's bytes. Null when they are no Standard MIDI File or hold

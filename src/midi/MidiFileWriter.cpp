@@ -112,7 +112,7 @@ int MidiFile_save(MidiFile* midi_file, const char* filename) {
     for (const MidiFileTrack* track = midi_file->firstTrack; track != nullptr; track = track->next) {
         out.clear();
         unsigned previous = 0;
-        for (const MidiFileEvent* e = track->first; e != nullptr; e = e->nextInTrack) {
+        for (const MidiFileEvent* e = track->first; e != nullptr; e = midi::nextInTrack(e)) {
             out.variableLength(static_cast<unsigned>(e->tick) - previous);
             writeEvent(out, e);
             previous = static_cast<unsigned>(e->tick);

@@ -94,7 +94,7 @@ bool beatFromTick(const TimeBase& b, int T, float& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         S += tickSpan(e->tick, P) / b.R / b.F / 60.0f * B;
@@ -110,7 +110,7 @@ bool tickFromBeat(const TimeBase& b, float N, int& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         const float Q = tickSpan(e->tick, P) / b.R / b.F / 60.0f * B + S;
@@ -131,7 +131,7 @@ bool timeFromTick(const TimeBase& b, int T, float& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         S += tickSpan(e->tick, P) / b.R / (B / 60.0f);
@@ -147,7 +147,7 @@ bool tickFromTime(const TimeBase& b, float X, int& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         const float Q = tickSpan(e->tick, P) / b.R / (B / 60.0f) + S;
@@ -178,7 +178,7 @@ enum class Walk { Pass, Stop, Fail };
 // last one passed. False when a step or a beat conversion fails.
 template <typename Step>
 bool walkSignatures(const TimeBase& b, std::int64_t before, SignatureStop& at, Step step) {
-    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < before; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < before; e = midi::nextInTrack(e)) {
         Signature sig;
         if (!signatureOf(e, sig)) continue;
         float W;
@@ -478,7 +478,7 @@ int MidiFile_getTickFromMarker(MidiFile* midi_file, const char* marker) {
     // The whole data, by its length: data with a 0 byte inside is not the
     // text before that byte.
     const size_t length = std::strlen(marker);
-    for (MidiFileEvent* e = midi_file->firstTrack->first; e != nullptr; e = e->nextInTrack) {
+    for (MidiFileEvent* e = midi_file->firstTrack->first; e != nullptr; e = midi::nextInTrack(e)) {
         if (MidiFileEvent_isMarkerEvent(e) && static_cast<size_t>(MidiFileMetaEvent_getDataLength(e)) == length &&
             std::memcmp(MidiFileMetaEvent_getData(e), marker, length) == 0) {
             return e->tick;
