@@ -94,7 +94,8 @@ void mergeTracksIntoFileList(MidiFile* file) {
 
     MidiFileEvent* tail = nullptr;
     std::uint32_t tailRef = 0;
-    while (keys[winner] != kDone) {
+    std::uint64_t winnerKey = keys[winner];
+    while (winnerKey != kDone) {
         MidiFileEvent* event = heads[winner];
         const std::uint32_t ref = headRefs[winner];
         event->prevFileRef = tailRef;
@@ -105,18 +106,25 @@ void mergeTracksIntoFileList(MidiFile* file) {
         }
         tail = event;
         tailRef = ref;
-        headRefs[winner] = event->nextTrackRef;
-        heads[winner] = pool.at(event->nextTrackRef);
-        keys[winner] = keyOf(heads[winner], winner);
-        // Replay the winner's path to the root.
+        const std::uint32_t nextRef = event->nextTrackRef;
+        MidiFileEvent* next = pool.at(nextRef);
+        headRefs[winner] = nextRef;
+        heads[winner] = next;
+        std::uint64_t currentKey = keyOf(next, winner);
+        keys[winner] = currentKey;
+        // Replay the winner's path to the root, the rising key kept at hand
+        // so that each level waits on one comparison only.
         std::uint32_t current = winner;
         for (size_t node = (winner + leaves) / 2; node > 0; node /= 2) {
             const std::uint32_t loser = losers[node];
-            const bool swap = keys[loser] < keys[current];
+            const std::uint64_t loserKey = keys[loser];
+            const bool swap = loserKey < currentKey;
             losers[node] = swap ? current : loser;
             current = swap ? loser : current;
+            currentKey = swap ? loserKey : currentKey;
         }
         winner = current;
+        winnerKey = currentKey;
     }
     if (tail != nullptr) tail->nextFileRef = 0;
     file->lastEvent = tail;
