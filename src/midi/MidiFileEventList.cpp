@@ -111,7 +111,9 @@ void mergeTracksIntoFileList(MidiFile* file) {
         // A loaded track's events lie one after another: fetch the ones a few
         // steps ahead of this track's head now, since the merge hops between
         // tracks too often for the hardware to keep every stream in cache.
-        __builtin_prefetch(reinterpret_cast<const unsigned char*>(next) + 8 * EventPool::kSlotSize);
+        if (next != nullptr) {
+            __builtin_prefetch(reinterpret_cast<const unsigned char*>(next) + 8 * EventPool::kSlotSize);
+        }
         headRefs[winner] = nextRef;
         heads[winner] = next;
         std::uint64_t currentKey = keyOf(next, winner);
