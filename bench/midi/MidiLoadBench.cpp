@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     std::vector<Timing> timings;
     for (const Input& in : inputs) {
         MidiFile_free(MidiFile_load(in.path.c_str()));  // warm the page cache
-        const int runs = in.events > 100000 ? 9 : 301;
+        const int runs = in.events > 100000 ? 21 : 301;
         std::vector<double> times;
         size_t heap = 0;
         for (int i = 0; i < runs; ++i) {
@@ -281,8 +281,10 @@ int main(int argc, char** argv) {
     std::printf("16-track 1M load: best %.2f ms, median %.2f ms (no slower than the 64-byte events: "
                 "best 17.0 ms, median 17.7 ms on the 15-core build machine)\n",
                 timings[0].best * 1e3, timings[0].median * 1e3);
-    std::printf("16-track / 1-track 1M load time (merge cost, in-process, medians): %.2f (at most 1.2 wanted)\n",
-                timings[0].median / timings[2].median);
+    // Best runs as well as medians: on a shared machine the best is the steadier figure.
+    std::printf("16-track / 1-track 1M load time (merge cost, in-process): best %.2f, medians %.2f "
+                "(at most 1.2 wanted)\n",
+                timings[0].best / timings[2].best, timings[0].median / timings[2].median);
     const ProcessFigures peak = timeProcess({mididump, "--stats", inputs[0].path}, 1);
     if (peak.ok) {
         std::printf("16-track 1M peak memory (mididump --stats RSS): %.1f B/event (under 48 wanted)\n",
