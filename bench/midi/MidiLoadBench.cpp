@@ -278,8 +278,8 @@ int main(int argc, char** argv) {
     std::printf("16-track 1M load: %.1f million events/s (at least 15 wanted)\n",
                 static_cast<double>(inputs[0].events) / timings[0].median / 1e6);
     // The events were 64 bytes before they became 40: the load may not be slower than it was then.
-    std::printf("16-track 1M load: best %.2f ms, median %.2f ms (no slower than the 64-byte events: "
-                "best 17.0 ms, median 17.7 ms on the 15-core build machine)\n",
+    std::printf("16-track 1M load: best %.2f ms, median %.2f ms (no slower than the 64-byte events, which "
+                "took 17.0-19.8 ms best, 17.7-23.5 ms median on the shared 15-core build machine)\n",
                 timings[0].best * 1e3, timings[0].median * 1e3);
     // Best runs as well as medians: on a shared machine the best is the steadier figure.
     std::printf("16-track / 1-track 1M load time (merge cost, in-process): best %.2f, medians %.2f "
