@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "desktop/AssetLocator.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/desktop/SDLGLView.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "game/GameLauncher.h"
 
 namespace desktop {
 
@@ -206,17 +208,26 @@ int runHeadless(const LaunchOptions& options) {
     while (!view->isEnded() && (limit < 0 || frame < limit)) {
         director->mainLoop(kFixedStep);
         ++frame;
-        // A game played to its end is the end of a run without a frame count;
-        // so is a game that cannot start, which would leave it without an end.
-        if (game.afterFrame() && !options.frames) break;
-        if (game.failed() && !options.frames) break;
+        // A game played to its end is the end of a run without a frame count.
+        const bool over = game.afterFrame();
+        // A game that cannot start (or shows the unplayable-song tip, which
+        // no player is there to close) fails the run, frame count or not.
+        const std::string unplayable = game.started() ? GameLauncher::whyUnplayable() : std::string();
+        if (game.failed() || !unplayable.empty()) {
+            // The one way to fail besides the launcher's: no home scene to start it from.
+            std::fprintf(stderr, "viduv: song %d cannot be played: %s\n", options.song.value_or(-1),
+                         unplayable.empty() ? "the home scene is not on screen" : unplayable.c_str());
+            engine::log("viduv: %ld headless frames", frame);
+            return kExitFailure;
+        }
+        if (over && !options.frames) break;
         if (paced) {
             const double interval = director->getAnimationInterval();
             pacer.waitForNextFrame(interval > 0.0 ? interval : kFixedStep);
         }
     }
     engine::log("viduv: %ld headless frames", frame);
-    return game.failed() ? kExitFailure : kExitOk;
+    return kExitOk;
 }
 
 }  // namespace

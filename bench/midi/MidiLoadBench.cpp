@@ -2,8 +2,11 @@
 // library's own writer, then for each reports the load time (MidiFile_load,
 // best and median of several runs), events per second, the memory the loaded
 // file holds per event, and the peak resident memory of a whole
-// `mididump --stats` process per event. Ends with the 2M/1M time ratio and a
-// side-by-side whole-process timing against portSMF when that is built.
+// `mididump --stats` process per event. Then each target next to its figure
+// (2M/1M time ratio, load speed, the multi-track merge's cost, peak memory
+// per event, a 200 MB file past the load event limit refused with bounded
+// memory), and a side-by-side whole-process timing against portSMF when that
+// is built.
 //
 //   build/bench/midi_load_bench            (files go to <writable dir>/midi-bench/)
 //   build/bench/midi_load_bench --measure PROGRAM ARGS...   (internal helper)
@@ -84,6 +87,30 @@ long writeSong(const std::string& path) {
     return created;
 }
 
+// A format-0 file of `megabytes` MB: one note on, then two-byte running-status
+// notes (a data byte pair after a one-byte delta) to the end. Written as raw
+// bytes: at 3 bytes an event it holds far more events than the load limit.
+bool writeRunningStatusNotes(const std::string& path, long megabytes) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    const unsigned long content = static_cast<unsigned long>(megabytes) * 1000000ul;
+    const unsigned char head[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k',
+                                  static_cast<unsigned char>(content >> 24), static_cast<unsigned char>(content >> 16),
+                                  static_cast<unsigned char>(content >> 8), static_cast<unsigned char>(content),
+                                  0x00, 0x90, 60, 100};
+    bool ok = std::fwrite(head, 1, sizeof head, out) == sizeof head;
+    std::vector<unsigned char> block(3 * 100000);
+    for (size_t i = 0; i < block.size(); i += 3) {
+        block[i] = 0x01;
+        block[i + 1] = static_cast<unsigned char>(48 + (i / 3) % 24);
+        block[i + 2] = (i / 3) % 2 ? 0 : 100;
+    }
+    for (unsigned long written = 4; ok && written + block.size() <= content; written += block.size()) {
+        ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
+    }
+    return std::fclose(out) == 0 && ok;
+}
+
 // Resident memory of this process (bytes), and the heap malloc hands out.
 size_t residentBytes() {
     long pages = 0;
@@ -121,7 +148,7 @@ Timing summarise(std::vector<double> runs) {
 // Linux keeps a process's peak RSS across exec, and a child spawned from this
 // (large) process would start out with it. So programs are measured through a
 // fresh copy of this program (`--measure PROGRAM ARGS...`) that forks them and
-// reports their wall time and peak RSS on its standard output.
+// reports their wall time, peak RSS and exit status on its standard output.
 int measureChild(char** argv) {
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -137,12 +164,13 @@ int measureChild(char** argv) {
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid) return 1;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld\n", seconds, usage.ru_maxrss);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
 }
 
-// Runs a program (through measureChild); wall time and peak RSS in KiB.
-bool runProcess(const std::vector<std::string>& argv, double& seconds, long& maxRssKb) {
+// Runs a program (through measureChild); wall time, peak RSS in KiB and exit
+// status. False when it could not be measured.
+bool runProcess(const std::vector<std::string>& argv, double& seconds, long& maxRssKb, int& exitStatus) {
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     static const std::string report =
         engine::FileUtils::getInstance()->getWritablePath() + "midi-bench/measure.txt";
@@ -162,7 +190,7 @@ bool runProcess(const std::vector<std::string>& argv, double& seconds, long& max
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     FILE* in = std::fopen(report.c_str(), "r");
     if (in == nullptr) return false;
-    const bool read = std::fscanf(in, "%lf %ld", &seconds, &maxRssKb) == 2;
+    const bool read = std::fscanf(in, "%lf %ld %d", &seconds, &maxRssKb, &exitStatus) == 3;
     std::fclose(in);
     return read;
 }
@@ -179,7 +207,8 @@ ProcessFigures timeProcess(const std::vector<std::string>& argv, int runs) {
     for (int i = 0; i < runs; ++i) {
         double s;
         long rss;
-        if (!runProcess(argv, s, rss)) return f;
+        int status;
+        if (!runProcess(argv, s, rss, status) || status != 0) return f;
         times.push_back(s);
         f.maxRssKb = std::max(f.maxRssKb, rss);
     }
@@ -224,7 +253,7 @@ int main(int argc, char** argv) {
     std::vector<Timing> timings;
     for (const Input& in : inputs) {
         MidiFile_free(MidiFile_load(in.path.c_str()));  // warm the page cache
-        const int runs = in.events > 100000 ? 9 : 301;
+        const int runs = in.events > 100000 ? 21 : 301;
         std::vector<double> times;
         size_t heap = 0;
         for (int i = 0; i < runs; ++i) {
@@ -248,6 +277,34 @@ int main(int argc, char** argv) {
                 timings[1].median / timings[0].median);
     std::printf("16-track 1M load: %.1f million events/s (at least 15 wanted)\n",
                 static_cast<double>(inputs[0].events) / timings[0].median / 1e6);
+    // The events were 64 bytes before they became 40: the load may not be slower than it was then.
+    std::printf("16-track 1M load: best %.2f ms, median %.2f ms (no slower than the 64-byte events, which "
+                "took 17.0-19.8 ms best, 17.7-23.5 ms median on the shared 15-core build machine)\n",
+                timings[0].best * 1e3, timings[0].median * 1e3);
+    // Best runs as well as medians: on a shared machine the best is the steadier figure.
+    std::printf("16-track / 1-track 1M load time (merge cost, in-process): best %.2f, medians %.2f "
+                "(at most 1.2 wanted)\n",
+                timings[0].best / timings[2].best, timings[0].median / timings[2].median);
+    const ProcessFigures peak = timeProcess({mididump, "--stats", inputs[0].path}, 1);
+    if (peak.ok) {
+        std::printf("16-track 1M peak memory (mididump --stats RSS): %.1f B/event (under 48 wanted)\n",
+                    peak.maxRssKb * 1024.0 / static_cast<double>(inputs[0].events));
+    }
+
+    // A file far past the load event limit is refused before its memory is spent.
+    const std::string huge = dir + "running-status-200mb.mid";
+    if (writeRunningStatusNotes(huge, 200)) {
+        double seconds = 0;
+        long rssKb = 0;
+        int status = -1;
+        if (runProcess({mididump, "--stats", huge}, seconds, rssKb, status)) {
+            std::printf("200 MB of running-status notes: %s by mididump, peak RSS %.0f MiB in %.2f s "
+                        "(refused, under 1 GiB wanted)\n",
+                        status == 1 ? "refused" : "NOT refused", rssKb / 1024.0, seconds);
+        }
+        std::filesystem::remove(huge);
+        std::filesystem::remove(engine::FileUtils::getInstance()->getWritablePath() + "test.mid");
+    }
 
     // Whole processes, side by side, on the 16-track 1M file.
     const std::string& big = inputs[0].path;

@@ -1,6 +1,7 @@
 #include "game/GameLauncher.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
@@ -9,16 +10,19 @@
 #include "game/GameAutoplayer.h"
 #include "game/GameScene.h"
 #include "result/ScoreLayer.h"
+#include "songs/SongCatalogue.h"
 
 namespace {
 
 std::unique_ptr<GameAutoplayer> player;
+std::string unplayable;
 
 }  // namespace
 
 namespace GameLauncher {
 
 GameScene* start(const Options& options) {
+    unplayable = "the game scene cannot be made";
     engine::Scene* scene = GameScene::createScene(options.mode, options.song, options.inReview);
     if (!scene) return nullptr;
     engine::Director* director = engine::Director::getInstance();
@@ -30,10 +34,18 @@ GameScene* start(const Options& options) {
                                                                           : GameAutoplayer::Input::Touch);
         player->start();
     }
-    for (engine::Node* child : scene->getChildren())
-        if (auto* game = dynamic_cast<GameScene*>(child)) return game;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<GameScene*>(child)) {
+            unplayable = game->isPlayable() ? std::string()
+                                            : "\"" + std::string(SongCatalogue::midiFileName(options.song)) +
+                                                  "\" has no notes to play (missing, unreadable, too big or empty)";
+            return game;
+        }
+    }
     return nullptr;
 }
+
+std::string whyUnplayable() { return unplayable; }
 
 void stopAutoplay() { player.reset(); }
 

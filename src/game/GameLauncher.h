@@ -22,6 +22,10 @@ struct Options {
 // pushed over the running one otherwise. Starts the autoplayer when asked
 // (it keeps playing after a replay). Null when the scene cannot be made.
 GameScene* start(const Options& options);
+// Why the game of the last start() cannot be played ("the game scene cannot be
+// made", or "\"002_two_tigers.mid\" has no notes to play (...)" while the
+// unplayable-song tip shows); empty when it can. For runs without a player.
+std::string whyUnplayable();
 // Stops and drops the autoplayer, if any.
 void stopAutoplay();
 GameAutoplayer* autoplayer();

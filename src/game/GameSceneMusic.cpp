@@ -1,11 +1,19 @@
 // GameScene: the melody of the song, read from its MIDI file.
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/Log.h"
 #include "game/GameScene.h"
 #include "midi/MidiFile.h"
 #include "songs/SongCatalogue.h"
+
+namespace {
+
+// More notes than any song a player can finish; a bigger file is refused.
+constexpr std::size_t kMaxSongNotes = 20000;
+
+}  // namespace
 
 void GameScene::loadMusic() {
     const std::string name = SongCatalogue::midiFileName(songIndex);
@@ -16,10 +24,16 @@ void GameScene::loadMusic() {
 
     minNote = 1000;
     maxNote = 0;
-    for (MidiFileTrack* track = MidiFile_getFirstTrack(file); track; track = MidiFileTrack_getNextTrack(track)) {
+    bool tooManyNotes = false;
+    for (MidiFileTrack* track = MidiFile_getFirstTrack(file); track && !tooManyNotes;
+         track = MidiFileTrack_getNextTrack(track)) {
         for (MidiFileEvent* event = MidiFileTrack_getFirstEvent(track); event;
              event = MidiFileEvent_getNextEventInTrack(event)) {
             if (MidiFileEvent_isNoteStartEvent(event)) {
+                if (notes.size() == kMaxSongNotes) {
+                    tooManyNotes = true;
+                    break;
+                }
                 const int note = MidiFileNoteStartEvent_getNote(event);
                 if (note < minNote) minNote = note;
                 if (note > maxNote) maxNote = note;
@@ -46,6 +60,13 @@ void GameScene::loadMusic() {
         }
     }
     if (file) MidiFile_free(file);
+    if (tooManyNotes) {
+        // Unplayable, like a song without notes: the tip says so.
+        engine::log("GameScene::loadMusic: \"%s\" has more than %zu notes", name.c_str(), kMaxSongNotes);
+        notes.clear();
+        minNote = 1000;
+        maxNote = 0;
+    }
 
     lastNoteIndex = static_cast<int>(notes.size()) - 1;
     minNote = minNote / 12 * 12;

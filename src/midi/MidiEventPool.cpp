@@ -30,12 +30,15 @@
 namespace midi {
 namespace {
 
-constexpr size_t kMaxBlockSlots = 65536;        // 4 MiB of events
-// Blocks this large are aligned for and offered to transparent huge pages: a
-// big song then costs a few dozen page faults instead of thousands.
+// Regions grow 1, 2, 4 ... chunks up to this, a huge page.
+constexpr size_t kMaxRegionChunks = 512;
+// Regions this large are aligned for and offered to transparent huge pages:
+// a big song then costs a few dozen page faults instead of thousands.
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr size_t kByteBlockSize = 64 * 1024;
 constexpr size_t kLargeBytes = kByteBlockSize / 4;  // bigger ones get a block of their own
+// References hold the chunk index above the slot bits.
+constexpr size_t kMaxChunks = (std::size_t{1} << (32 - EventPool::kSlotBits)) - 1;
 
 void* allocateOrStop(size_t size) {
     void* p = std::malloc(size);
@@ -43,19 +46,19 @@ void* allocateOrStop(size_t size) {
     return p;
 }
 
-// Small blocks come from malloc, at a cache-line boundary.
-void* allocateLinesOrStop(size_t size) {
-    void* p = std::aligned_alloc(EventPool::kSlotSize, size);
+// Small regions come from malloc, at a chunk boundary.
+void* allocateChunksOrStop(size_t size) {
+    void* p = std::aligned_alloc(EventPool::kChunkSize, size);
     if (p == nullptr) std::abort();
     return p;
 }
 
-// Big blocks are mapped at a huge-page boundary (over-mapped, then trimmed)
+// Big regions are mapped at a huge-page boundary (over-mapped, then trimmed)
 // and offered to transparent huge pages, and go back to the system with their
-// file. `mapped` gets the mapped size, or 0 for a block from malloc.
-void* allocateBlockOrStop(size_t size, size_t& mapped) {
+// file. `mapped` gets the mapped size, or 0 for a region from malloc.
+void* allocateRegionOrStop(size_t size, size_t& mapped) {
     mapped = 0;
-    if (size < kHugePage) return allocateLinesOrStop(size);
+    if (size < kHugePage) return allocateChunksOrStop(size);
     size = (size + kHugePage - 1) / kHugePage * kHugePage;
     void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) std::abort();
@@ -63,12 +66,12 @@ void* allocateBlockOrStop(size_t size, size_t& mapped) {
     const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
     if (aligned > start) munmap(raw, aligned - start);
     munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
-    void* block = reinterpret_cast<void*>(aligned);
+    void* region = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    madvise(block, size, MADV_HUGEPAGE);  // a hint; failure is harmless
+    madvise(region, size, MADV_HUGEPAGE);  // a hint; failure is harmless
 #endif
     mapped = size;
-    return block;
+    return region;
 }
 
 void freeBlock(void* block, size_t mapped) {
@@ -82,18 +85,13 @@ void freeBlock(void* block, size_t mapped) {
 }  // namespace
 
 static_assert(sizeof(MidiFileEvent) == EventPool::kSlotSize);
-
-unsigned char* EventPool::slots(Block* block) {
-    static_assert(sizeof(Block) == kSlotSize);
-    return reinterpret_cast<unsigned char*>(block) + sizeof(Block);
-}
+static_assert(alignof(MidiFileEvent) <= 8 && EventPool::kChunkHeader % 8 == 0 && EventPool::kSlotSize % 8 == 0);
+static_assert(EventPool::kSlotsPerChunk <= (1u << EventPool::kSlotBits));
 
 EventPool::~EventPool() {
-    for (Block* b = blocks_; b != nullptr;) {
-        Block* next = b->next;
-        MIDI_UNPOISON(slots(b), b->capacity * kSlotSize);
-        freeBlock(b, b->mapped);
-        b = next;
+    for (const Region& r : regions_) {
+        MIDI_UNPOISON(r.base, r.bytes);
+        freeBlock(r.base, r.mapped);
     }
     for (ByteBlock* b = byteBlocks_; b != nullptr;) {
         ByteBlock* next = b->next;
@@ -102,38 +100,53 @@ EventPool::~EventPool() {
     }
 }
 
-MidiFileEvent* EventPool::allocateSlow() {
-    if (free_ != nullptr) {
-        MidiFileEvent* event = free_;
+// Opens the next chunk for slots, taking a new region when the newest is used up.
+void EventPool::startChunk() {
+    if (chunks_.size() >= kMaxChunks) std::abort();
+    if (regionNext_ == regionEnd_) {
+        const size_t bytes = nextRegionChunks_ * kChunkSize;
+        if (nextRegionChunks_ < kMaxRegionChunks) nextRegionChunks_ *= 2;
+        size_t mapped;
+        auto* base = static_cast<unsigned char*>(allocateRegionOrStop(bytes, mapped));
+        regions_.push_back({base, bytes, mapped});
+        regionNext_ = base;
+        regionEnd_ = base + bytes;
+    }
+    unsigned char* chunk = regionNext_;
+    regionNext_ += kChunkSize;
+    auto* header = reinterpret_cast<ChunkHeader*>(chunk);
+    header->file = file_;
+    header->index = static_cast<std::uint32_t>(chunks_.size());
+    header->unused = 0;
+    nextRef_ = (header->index << kSlotBits) + 1;
+    chunks_.push_back(chunk);
+    next_ = chunk + kChunkHeader;
+    end_ = next_ + kSlotsPerChunk * kSlotSize;
+}
+
+MidiFileEvent* EventPool::allocateSlow(std::uint32_t& ref) {
+    if (free_ != 0) {
+        ref = free_;
+        MidiFileEvent* event = at(free_);
         MIDI_UNPOISON(event, sizeof(MidiFileEvent));
-        free_ = event->nextInTrack;
+        free_ = event->nextTrackRef;
         return event;
     }
-    // The header takes the place of one slot, so that big blocks stay a whole
-    // number of huge pages and every slot fills one cache line.
-    const size_t bytes = nextCapacity_ * kSlotSize;
-    const size_t capacity = (bytes - sizeof(Block)) / kSlotSize;
-    if (nextCapacity_ < kMaxBlockSlots) nextCapacity_ *= 2;
-    size_t mapped;
-    auto* block = static_cast<Block*>(allocateBlockOrStop(bytes, mapped));
-    block->next = blocks_;
-    block->capacity = capacity;
-    block->mapped = mapped;
-    blocks_ = block;
-    next_ = slots(block);
-    end_ = next_ + capacity * kSlotSize;
+    startChunk();
     auto* event = reinterpret_cast<MidiFileEvent*>(next_);
+    ref = nextRef_++;
     next_ += kSlotSize;
     return event;
 }
 
 void EventPool::release(MidiFileEvent* event) {
-    // A released slot is in no list: its in-track link chains the free slots.
-    event->nextInTrack = free_;
-    free_ = event;
+    // A released slot is in no list: its next-in-track reference chains the
+    // free slots.
+    event->nextTrackRef = free_;
+    free_ = refOf(event);
     auto* bytes = reinterpret_cast<unsigned char*>(event);
-    constexpr size_t link = offsetof(MidiFileEvent, nextInTrack);
-    constexpr size_t afterLink = link + sizeof(MidiFileEvent*);
+    constexpr size_t link = offsetof(MidiFileEvent, nextTrackRef);
+    constexpr size_t afterLink = link + sizeof(std::uint32_t);
     MIDI_POISON(bytes, link);
     MIDI_POISON(bytes + afterLink, sizeof(MidiFileEvent) - afterLink);
 }

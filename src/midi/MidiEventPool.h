@@ -1,48 +1,88 @@
 #pragma once
-// Memory of one file's events and loaded event data. Events are carved from
-// blocks that the file owns and are all returned when the file is freed; a
+// Memory of one file's events and loaded event data. Events live in 4 KiB
+// chunks that the file owns and are all returned when the file is freed; a
 // deleted event's slot is kept for the next event created in the same file.
-// Data buffers read by the loader live in a byte arena of the same lifetime.
+// Events refer to each other by 32-bit references into the pool (0 for none)
+// rather than by pointers, which keeps an event at 40 bytes: each chunk's
+// header names its file and its place in the pool, so that a reference and
+// an event's address turn into each other in a few instructions. Data
+// buffers read by the loader live in a byte arena of the same lifetime.
 // Not thread-safe, like the rest of the library.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
+struct MidiFile;
 struct MidiFileEvent;
 
 namespace midi {
 
 class EventPool {
 public:
-    static constexpr size_t kSlotSize = 64;  // sizeof(MidiFileEvent), checked where that is complete
+    static constexpr size_t kSlotSize = 40;  // sizeof(MidiFileEvent), checked where that is complete
+    static constexpr size_t kChunkSize = 4096;
+    static constexpr size_t kChunkHeader = 16;
+    static constexpr size_t kSlotsPerChunk = (kChunkSize - kChunkHeader) / kSlotSize;  // 102
+    static constexpr unsigned kSlotBits = 7;  // a reference's slot field; 2^7 >= kSlotsPerChunk
 
-    EventPool() = default;
+    explicit EventPool(MidiFile* file) : file_(file) {}
     ~EventPool();
     EventPool(const EventPool&) = delete;
     EventPool& operator=(const EventPool&) = delete;
 
-    // A slot for one event, uninitialised. Never null (stops the program when
-    // memory runs out).
-    MidiFileEvent* allocate() {
-        if (free_ == nullptr && next_ != end_) {
+    // A slot for one event, uninitialised, and its reference. Never null
+    // (stops the program when memory runs out).
+    MidiFileEvent* allocate(std::uint32_t& ref) {
+        if (free_ == 0 && next_ != end_) {
             auto* event = reinterpret_cast<MidiFileEvent*>(next_);
+            ref = nextRef_++;
             next_ += kSlotSize;
             return event;
         }
-        return allocateSlow();
+        return allocateSlow(ref);
     }
     // Gives the slot back for reuse by allocate(). The event must not be used
     // again.
     void release(MidiFileEvent* event);
 
+    // The event a reference names; null for 0.
+    MidiFileEvent* at(std::uint32_t ref) const {
+        if (ref == 0) return nullptr;
+        const std::uint32_t r = ref - 1;
+        return reinterpret_cast<MidiFileEvent*>(chunks_[r >> kSlotBits] + kChunkHeader +
+                                                (r & ((1u << kSlotBits) - 1)) * kSlotSize);
+    }
+    // The reference of an event of some pool; 0 for null.
+    static std::uint32_t refOf(const MidiFileEvent* event) {
+        if (event == nullptr) return 0;
+        const auto address = reinterpret_cast<std::uintptr_t>(event);
+        const auto* header = reinterpret_cast<const ChunkHeader*>(address & ~(kChunkSize - 1));
+        const auto slot = static_cast<std::uint32_t>((address & (kChunkSize - 1)) - kChunkHeader) /
+                          static_cast<std::uint32_t>(kSlotSize);
+        return (header->index << kSlotBits) + slot + 1;
+    }
+    // The file whose pool holds the event.
+    static MidiFile* fileOf(const MidiFileEvent* event) {
+        const auto address = reinterpret_cast<std::uintptr_t>(event);
+        return reinterpret_cast<const ChunkHeader*>(address & ~(kChunkSize - 1))->file;
+    }
+
     // `size` bytes from the arena, freed with the pool only. Never null.
     unsigned char* allocateBytes(size_t size);
 
 private:
-    // One slot long, so that the slots after it start on cache lines.
-    struct alignas(kSlotSize) Block {
-        Block* next;
-        size_t capacity;  // slots
-        size_t mapped;    // bytes mapped for the block, 0 when it came from malloc
+    struct ChunkHeader {
+        MidiFile* file;
+        std::uint32_t index;  // place in chunks_
+        std::uint32_t unused;
+    };
+    static_assert(sizeof(ChunkHeader) == kChunkHeader);
+    // Chunks are carved from regions: small ones first, then 2 MiB ones.
+    struct Region {
+        unsigned char* base;
+        size_t bytes;
+        size_t mapped;  // bytes mapped, 0 when it came from malloc
     };
     struct ByteBlock {
         ByteBlock* next;
@@ -50,15 +90,20 @@ private:
         size_t used;
     };
 
-    static unsigned char* slots(Block* block);
-    MidiFileEvent* allocateSlow();
+    MidiFileEvent* allocateSlow(std::uint32_t& ref);
+    void startChunk();
 
-    Block* blocks_ = nullptr;      // newest first
-    unsigned char* next_ = nullptr;  // next unused slot of the newest block
-    unsigned char* end_ = nullptr;   // end of the newest block's slots
-    MidiFileEvent* free_ = nullptr;  // released slots, linked through their in-track link
+    MidiFile* file_;
+    std::vector<unsigned char*> chunks_;  // by index
+    std::vector<Region> regions_;
+    unsigned char* regionNext_ = nullptr;  // next unused chunk of the newest region
+    unsigned char* regionEnd_ = nullptr;
+    unsigned char* next_ = nullptr;  // next unused slot of the newest chunk
+    unsigned char* end_ = nullptr;   // end of the newest chunk's slots
+    std::uint32_t nextRef_ = 0;      // reference of next_
+    std::uint32_t free_ = 0;         // released slots, linked through their next-in-track reference
     ByteBlock* byteBlocks_ = nullptr;
-    size_t nextCapacity_ = 256;
+    size_t nextRegionChunks_ = 1;
 };
 
 }  // namespace midi

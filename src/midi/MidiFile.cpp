@@ -2,16 +2,32 @@
 
 #include "midi/MidiFile.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "midi/MidiFileObjects.h"
 
 namespace {
 
+// Ids fit the events' 24-bit field; a deleted track's id is used again.
+constexpr std::size_t kMaxTrackIds = std::size_t{1} << 24;
+
 MidiFileTrack* newTrack(MidiFile* file, int number) {
     auto* track = new MidiFileTrack{};
     track->file = file;
     track->number = number;
+    if (!file->freeTrackIds.empty()) {
+        track->id = file->freeTrackIds.back();
+        file->freeTrackIds.pop_back();
+        file->tracksById[track->id] = track;
+    } else {
+        // As many live tracks as that would take gigabytes: like memory
+        // running out, the program stops.
+        if (file->tracksById.size() >= kMaxTrackIds) std::abort();
+        track->id = static_cast<std::uint32_t>(file->tracksById.size());
+        file->tracksById.push_back(track);
+    }
     return track;
 }
 
@@ -78,7 +94,7 @@ int MidiFile_free(MidiFile* midi_file) {
     for (MidiFileTrack* t = midi_file->firstTrack; t != nullptr;) {
         MidiFileTrack* next = t->next;
         if (midi_file->heapBuffers > 0) {
-            for (MidiFileEvent* e = t->first; e != nullptr; e = e->nextInTrack) midi::releaseData(e);
+            for (MidiFileEvent* e = t->first; e != nullptr; e = midi::nextInTrack(e)) midi::releaseData(e);
         }
         delete t;
         t = next;
@@ -169,7 +185,7 @@ MidiFileEvent* MidiFile_getLastEvent(MidiFile* midi_file) { return midi_file ? m
 int MidiFile_visitEvents(MidiFile* midi_file, MidiFileEventVisitor visitor, void* user_data) {
     if (midi_file == nullptr || visitor == nullptr) return -1;
     visitList(
-        midi_file->firstEvent, [](MidiFileEvent* e) { return e->nextInFile; }, visitor, user_data);
+        midi_file->firstEvent, [](MidiFileEvent* e) { return midi::nextInFile(e); }, visitor, user_data);
     return 0;
 }
 
@@ -192,6 +208,8 @@ int MidiFileTrack_delete(MidiFileTrack* track) {
         file->lastTrack = track->previous;
     }
     while (track->first != nullptr) MidiFileEvent_delete(track->first);
+    file->tracksById[track->id] = nullptr;
+    file->freeTrackIds.push_back(track->id);
     delete track;
     return 0;
 }
@@ -237,6 +255,6 @@ MidiFileEvent* MidiFileTrack_getLastEvent(MidiFileTrack* track) { return track ?
 int MidiFileTrack_visitEvents(MidiFileTrack* track, MidiFileEventVisitor visitor, void* user_data) {
     if (track == nullptr || visitor == nullptr) return -1;
     visitList(
-        track->first, [](MidiFileEvent* e) { return e->nextInTrack; }, visitor, user_data);
+        track->first, [](MidiFileEvent* e) { return midi::nextInTrack(e); }, visitor, user_data);
     return 0;
 }

@@ -70,9 +70,15 @@ int MidiFile_free(MidiFile* midi_file);
 // wrapper). The name is resolved by engine::FileUtils (resource name or full
 // path). The data is first copied to the working file "test.mid" in the
 // writable directory, which every load shares and leaves behind, so loads
-// must not overlap. Null for a missing name, an empty or unreadable file, a
-// working copy that cannot be written, or no "MThd" header where one is due.
-// Reading never leaves the file, whatever its lengths claim. When the file
+// must not overlap; a copy that cannot be written whole is logged (and not
+// left cut short), and the song is read from the data in memory instead.
+// Null for a missing name, an empty or unreadable file, no "MThd" header
+// where one is due, or more events than the load event limit (logged; the
+// load stops at the first event past it, so memory stays bounded).
+// A data byte where a status is due continues the last channel status (meta
+// and system exclusive events leave it as it was); before the first channel
+// status it is read again as a delta time. Reading never leaves the file,
+// whatever its lengths claim. When the file
 // ends early (before all track chunks of the header, inside a chunk, a delta
 // time or an event), the load stops and returns the file with the tracks read
 // so far; a cut-short event is dropped. A file that ends inside the six header
@@ -82,12 +88,14 @@ int MidiFile_free(MidiFile* midi_file);
 // and again, the data of all events of one load may not exceed the file's
 // size: an event that would pass it ends the load like the end of the file.
 MidiFile* MidiFile_load(const char* filename);
+// Most events one MidiFile_load may read (default 4000000); returns the old limit, -1 (unchanged) if negative.
+int MidiFile_setLoadEventLimit(int event_limit);
 // Writes a plain Standard MIDI File (no running status; one "MTrk" per track,
 // each closed by an end-of-track at the track's end tick). 0, or -1 for a null
 // argument or a file that cannot be opened ("wb"); later write errors are not
 // reported. A division type outside 0-4 is written as ticks per quarter note:
 // the resolution's low 15 bits. Channels are written & 0x0F, data bytes & 0x7F,
-// meta numbers & 0x7F, delta times modulo 2^28 (negative ticks do not survive).
+// meta numbers & 0xFF, delta times modulo 2^28 (negative ticks do not survive).
 int MidiFile_save(MidiFile* midi_file, const char* filename);
 
 int MidiFile_getFileFormat(MidiFile* midi_file);
@@ -167,8 +175,8 @@ const char* MidiFile_getHourMinuteSecondFrameStringFromTick(MidiFile* midi_file,
 int MidiFile_getTickFromHourMinuteSecondFrameString(MidiFile* midi_file,
                                                     const char* hour_minute_second_frame_string);
 
-// Tick of the first marker event of the first track whose text equals the
-// given text exactly; -1 when there is none.
+// Tick of the first marker event of the first track whose whole data equals
+// the given text (same length, same bytes); -1 when there is none.
 int MidiFile_getTickFromMarker(MidiFile* midi_file, const char* marker);
 
 // ---------------------------------------------------------------------------

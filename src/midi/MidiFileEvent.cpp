@@ -75,7 +75,7 @@ void decodeVoice(MidiFileEvent* event, int data) {
     const int status = static_cast<int>(packed & 0xFF);
     const int first = static_cast<int>((packed >> 8) & 0xFF);
     const int second = static_cast<int>((packed >> 16) & 0xFF);
-    event->type = static_cast<std::uint8_t>((status >> 4) - 8);
+    event->type = static_cast<unsigned>((status >> 4) - 8) & 0xFu;
     event->field1 = status & 0x0F;
     switch (event->type) {
         case MidiFileEventType_ProgramChange:
@@ -204,23 +204,27 @@ int MidiFileEvent_delete(MidiFileEvent* event) {
     return 0;
 }
 
-MidiFileTrack* MidiFileEvent_getTrack(MidiFileEvent* event) { return event ? event->track : nullptr; }
+MidiFileTrack* MidiFileEvent_getTrack(MidiFileEvent* event) { return event ? midi::trackOf(event) : nullptr; }
 
 MidiFileEvent* MidiFileEvent_getPreviousEventInTrack(MidiFileEvent* event) {
-    return event ? event->previousInTrack : nullptr;
+    return event ? midi::previousInTrack(event) : nullptr;
 }
 
-MidiFileEvent* MidiFileEvent_getNextEventInTrack(MidiFileEvent* event) { return event ? event->nextInTrack : nullptr; }
+MidiFileEvent* MidiFileEvent_getNextEventInTrack(MidiFileEvent* event) {
+    return event ? midi::nextInTrack(event) : nullptr;
+}
 
 MidiFileEvent* MidiFileEvent_getPreviousEvent(MidiFileEvent* event) { return MidiFileEvent_getPreviousEventInTrack(event); }
 
 MidiFileEvent* MidiFileEvent_getNextEvent(MidiFileEvent* event) { return MidiFileEvent_getNextEventInTrack(event); }
 
 MidiFileEvent* MidiFileEvent_getPreviousEventInFile(MidiFileEvent* event) {
-    return event ? event->previousInFile : nullptr;
+    return event ? midi::previousInFile(event) : nullptr;
 }
 
-MidiFileEvent* MidiFileEvent_getNextEventInFile(MidiFileEvent* event) { return event ? event->nextInFile : nullptr; }
+MidiFileEvent* MidiFileEvent_getNextEventInFile(MidiFileEvent* event) {
+    return event ? midi::nextInFile(event) : nullptr;
+}
 
 int MidiFileEvent_getTick(MidiFileEvent* event) { return event ? event->tick : -1; }
 
@@ -346,7 +350,7 @@ int MidiFileNoteStartEvent_setVelocity(MidiFileEvent* event, int velocity) {
 
 MidiFileEvent* MidiFileNoteStartEvent_getNoteEndEvent(MidiFileEvent* event) {
     if (!isNoteStart(event)) return nullptr;
-    for (MidiFileEvent* e = event->nextInTrack; e != nullptr; e = e->nextInTrack) {
+    for (MidiFileEvent* e = midi::nextInTrack(event); e != nullptr; e = midi::nextInTrack(e)) {
         if (isNoteEnd(e) && e->field1 == event->field1 && e->field2 == event->field2) return e;
     }
     return nullptr;
@@ -380,14 +384,14 @@ int MidiFileNoteEndEvent_setVelocity(MidiFileEvent* event, int velocity) {
     }
     if (!isZeroVelocityNoteOn(event)) return -1;
     // A note on cannot carry a release velocity: it becomes a note off.
-    MidiFileTrack_createNoteOffEvent(event->track, event->tick, event->field1, event->field2, velocity);
+    MidiFileTrack_createNoteOffEvent(midi::trackOf(event), event->tick, event->field1, event->field2, velocity);
     MidiFileEvent_delete(event);
     return 0;
 }
 
 MidiFileEvent* MidiFileNoteEndEvent_getNoteStartEvent(MidiFileEvent* event) {
     if (!isNoteEnd(event)) return nullptr;
-    for (MidiFileEvent* e = event->previousInTrack; e != nullptr; e = e->previousInTrack) {
+    for (MidiFileEvent* e = midi::previousInTrack(event); e != nullptr; e = midi::previousInTrack(e)) {
         if (isNoteStart(e) && e->field1 == event->field1 && e->field2 == event->field2) return e;
     }
     return nullptr;

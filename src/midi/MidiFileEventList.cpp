@@ -10,38 +10,40 @@
 namespace midi {
 
 void insertEvent(MidiFileEvent* event) {
-    MidiFileTrack* track = event->track;
+    MidiFileTrack* track = trackOf(event);
     MidiFile* file = track->file;
+    const EventPool& pool = file->pool;
+    const std::uint32_t self = refOf(event);
     const int tick = event->tick;
 
     MidiFileEvent* at = track->last;
-    while (at != nullptr && tick < at->tick) at = at->previousInTrack;
-    MidiFileEvent* after = at != nullptr ? at->nextInTrack : track->first;
-    event->previousInTrack = at;
-    event->nextInTrack = after;
+    while (at != nullptr && tick < at->tick) at = pool.at(at->prevTrackRef);
+    MidiFileEvent* after = at != nullptr ? pool.at(at->nextTrackRef) : track->first;
+    event->prevTrackRef = refOf(at);
+    event->nextTrackRef = refOf(after);
     if (at != nullptr) {
-        at->nextInTrack = event;
+        at->nextTrackRef = self;
     } else {
         track->first = event;
     }
     if (after != nullptr) {
-        after->previousInTrack = event;
+        after->prevTrackRef = self;
     } else {
         track->last = event;
     }
 
     at = file->lastEvent;
-    while (at != nullptr && tick < at->tick) at = at->previousInFile;
-    after = at != nullptr ? at->nextInFile : file->firstEvent;
-    event->previousInFile = at;
-    event->nextInFile = after;
+    while (at != nullptr && tick < at->tick) at = pool.at(at->prevFileRef);
+    after = at != nullptr ? pool.at(at->nextFileRef) : file->firstEvent;
+    event->prevFileRef = refOf(at);
+    event->nextFileRef = refOf(after);
     if (at != nullptr) {
-        at->nextInFile = event;
+        at->nextFileRef = self;
     } else {
         file->firstEvent = event;
     }
     if (after != nullptr) {
-        after->previousInFile = event;
+        after->prevFileRef = self;
     } else {
         file->lastEvent = event;
     }
@@ -56,8 +58,13 @@ void mergeTracksIntoFileList(MidiFile* file) {
     // does that in one pass with log2(tracks) comparisons per event. Keys hold
     // the tick (made unsigned, order-preserving) above the track's position,
     // so that no comparison needs to reach into an event.
+    const EventPool& pool = file->pool;
     std::vector<MidiFileEvent*> heads;
-    for (MidiFileTrack* t = file->firstTrack; t != nullptr; t = t->next) heads.push_back(t->first);
+    std::vector<std::uint32_t> headRefs;
+    for (MidiFileTrack* t = file->firstTrack; t != nullptr; t = t->next) {
+        heads.push_back(t->first);
+        headRefs.push_back(refOf(t->first));
+    }
     constexpr std::uint64_t kDone = ~std::uint64_t{0};
     const auto keyOf = [](const MidiFileEvent* e, size_t order) {
         if (e == nullptr) return kDone;
@@ -86,63 +93,86 @@ void mergeTracksIntoFileList(MidiFile* file) {
     }
 
     MidiFileEvent* tail = nullptr;
-    while (keys[winner] != kDone) {
+    std::uint32_t tailRef = 0;
+    std::uint64_t winnerKey = keys[winner];
+    while (winnerKey != kDone) {
         MidiFileEvent* event = heads[winner];
-        event->previousInFile = tail;
+        const std::uint32_t ref = headRefs[winner];
+        event->prevFileRef = tailRef;
         if (tail != nullptr) {
-            tail->nextInFile = event;
+            tail->nextFileRef = ref;
         } else {
             file->firstEvent = event;
         }
         tail = event;
-        heads[winner] = event->nextInTrack;
-        keys[winner] = keyOf(heads[winner], winner);
-        // Replay the winner's path to the root.
+        tailRef = ref;
+        const std::uint32_t nextRef = event->nextTrackRef;
+        MidiFileEvent* next = pool.at(nextRef);
+        // A loaded track's events lie one after another: fetch the ones a few
+        // steps ahead of this track's head now, since the merge hops between
+        // tracks too often for the hardware to keep every stream in cache.
+        if (next != nullptr) {
+            __builtin_prefetch(reinterpret_cast<const unsigned char*>(next) + 8 * EventPool::kSlotSize);
+        }
+        headRefs[winner] = nextRef;
+        heads[winner] = next;
+        std::uint64_t currentKey = keyOf(next, winner);
+        keys[winner] = currentKey;
+        // Replay the winner's path to the root, the rising key kept at hand
+        // so that each level waits on one comparison only.
         std::uint32_t current = winner;
         for (size_t node = (winner + leaves) / 2; node > 0; node /= 2) {
             const std::uint32_t loser = losers[node];
-            const bool swap = keys[loser] < keys[current];
+            const std::uint64_t loserKey = keys[loser];
+            const bool swap = loserKey < currentKey;
             losers[node] = swap ? current : loser;
             current = swap ? loser : current;
+            currentKey = swap ? loserKey : currentKey;
         }
         winner = current;
+        winnerKey = currentKey;
     }
-    if (tail != nullptr) tail->nextInFile = nullptr;
+    if (tail != nullptr) tail->nextFileRef = 0;
     file->lastEvent = tail;
 }
 
 void unlinkEvent(MidiFileEvent* event) {
-    MidiFileTrack* track = event->track;
+    MidiFileTrack* track = trackOf(event);
     MidiFile* file = track->file;
-    if (event->previousInTrack != nullptr) {
-        event->previousInTrack->nextInTrack = event->nextInTrack;
+    const EventPool& pool = file->pool;
+    MidiFileEvent* previous = pool.at(event->prevTrackRef);
+    MidiFileEvent* next = pool.at(event->nextTrackRef);
+    if (previous != nullptr) {
+        previous->nextTrackRef = event->nextTrackRef;
     } else {
-        track->first = event->nextInTrack;
+        track->first = next;
     }
-    if (event->nextInTrack != nullptr) {
-        event->nextInTrack->previousInTrack = event->previousInTrack;
+    if (next != nullptr) {
+        next->prevTrackRef = event->prevTrackRef;
     } else {
-        track->last = event->previousInTrack;
+        track->last = previous;
     }
-    if (event->previousInFile != nullptr) {
-        event->previousInFile->nextInFile = event->nextInFile;
+    previous = pool.at(event->prevFileRef);
+    next = pool.at(event->nextFileRef);
+    if (previous != nullptr) {
+        previous->nextFileRef = event->nextFileRef;
     } else {
-        file->firstEvent = event->nextInFile;
+        file->firstEvent = next;
     }
-    if (event->nextInFile != nullptr) {
-        event->nextInFile->previousInFile = event->previousInFile;
+    if (next != nullptr) {
+        next->prevFileRef = event->prevFileRef;
     } else {
-        file->lastEvent = event->previousInFile;
+        file->lastEvent = previous;
     }
-    event->previousInTrack = event->nextInTrack = nullptr;
-    event->previousInFile = event->nextInFile = nullptr;
+    event->prevTrackRef = event->nextTrackRef = 0;
+    event->prevFileRef = event->nextFileRef = 0;
 }
 
 void releaseData(MidiFileEvent* event) {
     if (event->type != MidiFileEventType_Sysex && event->type != MidiFileEventType_Meta) return;
     if (event->heapData) {
         std::free(event->data);
-        --event->track->file->heapBuffers;
+        --fileOf(event)->heapBuffers;
     }
     event->data = nullptr;
     event->heapData = 0;
@@ -159,7 +189,7 @@ void replaceData(MidiFileEvent* event, int length, const unsigned char* data) {
     releaseData(event);
     event->data = copy;
     event->heapData = 1;
-    ++event->track->file->heapBuffers;
+    ++fileOf(event)->heapBuffers;
     if (meta) {
         event->field2 = length;
     } else {
@@ -169,7 +199,7 @@ void replaceData(MidiFileEvent* event, int length, const unsigned char* data) {
 
 void destroyEvent(MidiFileEvent* event) {
     releaseData(event);
-    event->track->file->pool.release(event);
+    fileOf(event)->pool.release(event);
 }
 
 }  // namespace midi

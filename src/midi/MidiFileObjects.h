@@ -8,6 +8,7 @@
 // 2 ... along the track list.
 
 #include <cstdint>
+#include <vector>
 
 #include "midi/MidiEventPool.h"
 #include "midi/MidiFile.h"
@@ -40,18 +41,19 @@ struct MidiFileHourMinuteSecondFrame {
     char text[32];
 };
 
-// 64 bytes, so that a loaded song costs one cache line per event.
+// 40 bytes: the four list links are references into the file's event pool
+// (0 for none) and the track is the file's track id; see MidiEventPool.h.
 struct MidiFileEvent {
-    MidiFileTrack* track;
-    MidiFileEvent* previousInTrack;
-    MidiFileEvent* nextInTrack;
-    MidiFileEvent* previousInFile;
-    MidiFileEvent* nextInFile;
+    std::uint32_t prevTrackRef;
+    std::uint32_t nextTrackRef;
+    std::uint32_t prevFileRef;
+    std::uint32_t nextFileRef;
     int tick;
-    std::uint8_t type;      // MidiFileEventType
-    std::uint8_t visitMark;  // 1 only while a visit has yet to reach the event
-    std::uint8_t heapData;  // data came from malloc (else from the file's arena)
-    std::uint8_t unused;
+    std::uint32_t trackId : 24;  // index in the file's tracksById
+    std::uint32_t type : 4;      // MidiFileEventType
+    std::uint32_t visitMark : 1;  // 1 only while a visit has yet to reach the event
+    std::uint32_t heapData : 1;  // data came from malloc (else from the file's arena)
+    std::uint32_t unused : 2;
     // Types 0-6: channel, then the two kind fields. Type 7: field1 = data
     // length, data. Type 8: field1 = meta number, field2 = data length, data.
     int field1;
@@ -61,12 +63,13 @@ struct MidiFileEvent {
         unsigned char* data;
     };
 };
-static_assert(sizeof(MidiFileEvent) == 64, "one cache line per event");
+static_assert(sizeof(MidiFileEvent) == 40, "the size the pool's slots have");
 
 struct MidiFileTrack {
     MidiFile* file;
     int number;
     int endTick;
+    std::uint32_t id;  // the events' trackId
     MidiFileTrack* previous;
     MidiFileTrack* next;
     MidiFileEvent* first;
@@ -88,32 +91,53 @@ struct MidiFile {
     MidiFileMeasureBeatTick* measureBeatTick = nullptr;
     MidiFileHourMinuteSecond* hourMinuteSecond = nullptr;
     MidiFileHourMinuteSecondFrame* hourMinuteSecondFrame = nullptr;
-    midi::EventPool pool;
+    midi::EventPool pool{this};
     long heapBuffers = 0;  // live events whose data came from malloc
+    std::vector<MidiFileTrack*> tracksById;  // null for a deleted track's id
+    std::vector<std::uint32_t> freeTrackIds;
 };
 
 namespace midi {
 
+// The event's file, track and neighbours (null for none).
+inline MidiFile* fileOf(const MidiFileEvent* event) { return EventPool::fileOf(event); }
+inline MidiFileTrack* trackOf(const MidiFileEvent* event) { return fileOf(event)->tracksById[event->trackId]; }
+inline MidiFileEvent* previousInTrack(const MidiFileEvent* event) {
+    return fileOf(event)->pool.at(event->prevTrackRef);
+}
+inline MidiFileEvent* nextInTrack(const MidiFileEvent* event) { return fileOf(event)->pool.at(event->nextTrackRef); }
+inline MidiFileEvent* previousInFile(const MidiFileEvent* event) { return fileOf(event)->pool.at(event->prevFileRef); }
+inline MidiFileEvent* nextInFile(const MidiFileEvent* event) { return fileOf(event)->pool.at(event->nextFileRef); }
+inline std::uint32_t refOf(const MidiFileEvent* event) { return EventPool::refOf(event); }
+
 // A new event of the track's file with the given tick and type, all kind
-// fields 0, linked nowhere.
-inline MidiFileEvent* newEvent(MidiFileTrack* track, int tick, int type) {
-    MidiFileEvent* event = track->file->pool.allocate();
-    event->track = track;
-    event->previousInTrack = event->nextInTrack = nullptr;
-    event->previousInFile = event->nextInFile = nullptr;
-    event->tick = tick;
-    event->type = static_cast<std::uint8_t>(type);
-    event->visitMark = 0;
-    event->heapData = 0;
-    event->unused = 0;
-    event->field1 = 0;
-    event->field2 = 0;
+// fields 0, linked nowhere; `ref` gets its reference.
+inline MidiFileEvent* newEvent(MidiFileTrack* track, int tick, int type, std::uint32_t& ref) {
+    MidiFileEvent* event = track->file->pool.allocate(ref);
+    // Built whole and stored at once: the bit fields share one word.
+    MidiFileEvent fresh;
+    fresh.prevTrackRef = fresh.nextTrackRef = 0;
+    fresh.prevFileRef = fresh.nextFileRef = 0;
+    fresh.tick = tick;
+    fresh.trackId = track->id & 0xFFFFFFu;
+    fresh.type = static_cast<unsigned>(type) & 0xFu;
+    fresh.visitMark = 0;
+    fresh.heapData = 0;
+    fresh.unused = 0;
+    fresh.field1 = 0;
+    fresh.field2 = 0;
     if (type == MidiFileEventType_Sysex || type == MidiFileEventType_Meta) {
-        event->data = nullptr;
+        fresh.data = nullptr;
     } else {
-        event->field3 = 0;
+        fresh.data = nullptr;  // clears the whole union
+        fresh.field3 = 0;
     }
+    *event = fresh;
     return event;
+}
+inline MidiFileEvent* newEvent(MidiFileTrack* track, int tick, int type) {
+    std::uint32_t ref;
+    return newEvent(track, tick, type, ref);
 }
 
 // Links the event into its track's list and the file's list after every event
@@ -121,14 +145,14 @@ inline MidiFileEvent* newEvent(MidiFileTrack* track, int tick, int type) {
 // track's end tick to the event's tick if needed.
 void insertEvent(MidiFileEvent* event);
 
-// Links the event at the end of its track's list only (its tick must not be
-// below the last one's) and raises the end tick. The loader's way: the file's
-// list is then built once by mergeTracksIntoFileList().
-inline void appendToTrack(MidiFileEvent* event) {
-    MidiFileTrack* track = event->track;
-    event->previousInTrack = track->last;
+// Links the event (whose reference is `ref`) at the end of its track's list
+// only (its tick must not be below the last one's) and raises the end tick;
+// `lastRef` is the reference of the track's last event before. The loader's
+// way: the file's list is then built once by mergeTracksIntoFileList().
+inline void appendToTrack(MidiFileTrack* track, MidiFileEvent* event, std::uint32_t ref, std::uint32_t lastRef) {
     if (track->last != nullptr) {
-        track->last->nextInTrack = event;
+        event->prevTrackRef = lastRef;
+        track->last->nextTrackRef = ref;
     } else {
         track->first = event;
     }

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kMetaEndOfTrack = 0x2F;
 
+// Most events one load may create (MidiFile_setLoadEventLimit).
+int loadEventLimit = 4000000;
+
 struct ChunkHeader {
     char id[4];
     std::int64_t contentStart;
@@ -52,12 +55,14 @@ void decodeDivision(unsigned first, unsigned second, int& type, int& resolution)
 class TrackReader {
 public:
     TrackReader(midi::StreamReader& in, MidiFile* file, std::int64_t fileSize)
-        : in_(in), file_(file), dataBudget_(fileSize) {}
+        : in_(in), file_(file), dataBudget_(fileSize), eventsLeft_(loadEventLimit) {}
 
     // Reads the events of one "MTrk" chunk into a new track. False when the
-    // file ended (or the data budget ran out) inside it: the load stops.
+    // file ended (or the data budget ran out) inside it, or it holds more
+    // events than the limit allows: the load stops.
     bool read(const ChunkHeader& chunk) {
         MidiFileTrack* track = MidiFile_createTrack(file_);
+        lastRef_ = 0;
         std::int64_t tick = 0;
         int runningStatus = 0;
         while (in_.position() < chunk.contentEnd) {
@@ -70,7 +75,10 @@ public:
             int status = in_.byte();
             if (status < 0) return false;
             if (status & 0x80) {
-                runningStatus = status;
+                // Only channel messages set the running status: a meta or
+                // system exclusive event between two notes leaves it alone,
+                // so a data byte after one continues the last channel status.
+                if (status < 0xF0) runningStatus = status;
             } else {
                 in_.unread();
                 status = runningStatus;
@@ -84,8 +92,9 @@ public:
                 case 0xE: {
                     const int a = in_.byte();
                     const int b = a < 0 ? -1 : in_.byte();
-                    if (b < 0) return false;
-                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8);
+                    if (b < 0 || !countEvent()) return false;
+                    std::uint32_t ref;
+                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8, ref);
                     e->field1 = status & 0x0F;
                     if ((status >> 4) == 0xE) {
                         e->field2 = a + b * 128;
@@ -93,17 +102,20 @@ public:
                         e->field2 = a;
                         e->field3 = b;
                     }
-                    midi::appendToTrack(e);
+                    midi::appendToTrack(track, e, ref, lastRef_);
+                    lastRef_ = ref;
                     break;
                 }
                 case 0xC:
                 case 0xD: {
                     const int a = in_.byte();
-                    if (a < 0) return false;
-                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8);
+                    if (a < 0 || !countEvent()) return false;
+                    std::uint32_t ref;
+                    MidiFileEvent* e = midi::newEvent(track, t, (status >> 4) - 8, ref);
                     e->field1 = status & 0x0F;
                     e->field2 = a;
-                    midi::appendToTrack(e);
+                    midi::appendToTrack(track, e, ref, lastRef_);
+                    lastRef_ = ref;
                     break;
                 }
                 case 0xF:
@@ -128,7 +140,21 @@ public:
         return true;
     }
 
+    // The file holds more events than the limit: it is refused.
+    bool tooManyEvents() const { return tooManyEvents_; }
+
 private:
+    // Counts one more event; false (and the file is refused) past the limit,
+    // before any memory is spent on it.
+    bool countEvent() {
+        if (eventsLeft_ == 0) {
+            tooManyEvents_ = true;
+            return false;
+        }
+        --eventsLeft_;
+        return true;
+    }
+
     // Claims `length` data bytes, which must still be in the file and within
     // the load's budget: the data of all events together never exceeds the
     // file's size, however often chunks that lie about their lengths make
@@ -144,14 +170,16 @@ private:
 
     bool readSysex(MidiFileTrack* track, int tick, int status) {
         std::uint32_t length;
-        if (!in_.variableLength(length) || !claim(length)) return false;
+        if (!in_.variableLength(length) || !claim(length) || !countEvent()) return false;
         unsigned char* data = file_->pool.allocateBytes(length + 1u);
         data[0] = static_cast<unsigned char>(status);
         if (!in_.read(data + 1, length)) return false;
-        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Sysex);
+        std::uint32_t ref;
+        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Sysex, ref);
         e->field1 = static_cast<int>(length) + 1;
         e->data = data;
-        midi::appendToTrack(e);
+        midi::appendToTrack(track, e, ref, lastRef_);
+        lastRef_ = ref;
         return true;
     }
 
@@ -166,26 +194,32 @@ private:
             endOfTrack = true;
             return true;
         }
-        if (!claim(length)) return false;
+        if (!claim(length) || !countEvent()) return false;
         unsigned char* data = file_->pool.allocateBytes(length + 1u);
         if (!in_.read(data, length)) return false;
         data[length] = 0;
-        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Meta);
+        std::uint32_t ref;
+        MidiFileEvent* e = midi::newEvent(track, tick, MidiFileEventType_Meta, ref);
         e->field1 = number;
         e->field2 = static_cast<int>(length);
         e->data = data;
-        midi::appendToTrack(e);
+        midi::appendToTrack(track, e, ref, lastRef_);
+        lastRef_ = ref;
         return true;
     }
 
     midi::StreamReader& in_;
     MidiFile* file_;
     std::int64_t dataBudget_;
+    int eventsLeft_;
+    bool tooManyEvents_ = false;
+    std::uint32_t lastRef_ = 0;  // the current track's last event
 };
 
-// Parses the working copy. Null when it is no Standard MIDI File; otherwise the
+// Parses the song's bytes. Null when they are no Standard MIDI File or hold
+// more events than the limit (`name` goes in that log line); otherwise the
 // file with every track read before the data ran out.
-MidiFile* parse(FILE* fp, std::int64_t size) {
+MidiFile* parse(FILE* fp, std::int64_t size, const char* name) {
     auto in = std::make_unique<midi::StreamReader>(fp, size);
     ChunkHeader chunk;
     if (!readChunkHeader(*in, chunk)) return nullptr;
@@ -219,11 +253,53 @@ MidiFile* parse(FILE* fp, std::int64_t size) {
             in->seek(chunk.contentEnd);
         }
     }
+    if (tracks.tooManyEvents()) {
+        engine::log("MidiFile_load: %s holds more than %d events, the limit; not loaded", name, loadEventLimit);
+        MidiFile_free(file);
+        return nullptr;
+    }
     midi::mergeTracksIntoFileList(file);
     return file;
 }
 
+// Writes the working copy whole; false (logged, and no cut copy left behind)
+// when it cannot be.
+bool writeWorkingCopy(const std::string& path, const std::vector<unsigned char>& data) {
+    FILE* out = std::fopen(path.c_str(), "w+");
+    if (out == nullptr) {
+        engine::log("*****fp is NULL*******");
+        return false;
+    }
+    const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+    if (std::fclose(out) != 0 || !written) {
+        engine::log("*****cannot write %s*******", path.c_str());
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The working copy opened for reading, when it holds exactly `size` bytes;
+// else null.
+FILE* openWorkingCopy(const std::string& path, std::int64_t size) {
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (fp == nullptr) return nullptr;
+    if (fseeko(fp, 0, SEEK_END) != 0 || ftello(fp) != size) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    std::rewind(fp);
+    return fp;
+}
+
 }  // namespace
+
+int MidiFile_setLoadEventLimit(int event_limit) {
+    if (event_limit < 0) return -1;
+    const int previous = loadEventLimit;
+    loadEventLimit = event_limit;
+    return previous;
+}
 
 MidiFile* MidiFile_load(const char* filename) {
     if (filename == nullptr) {
@@ -233,29 +309,22 @@ MidiFile* MidiFile_load(const char* filename) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::vector<unsigned char> data = files->getFileData(filename);
     if (data.empty()) return nullptr;
+    const auto size = static_cast<std::int64_t>(data.size());
 
+    // The working copy is a side effect. The song is read from it when it was
+    // written whole (so that the bytes in memory can go first), else from
+    // those bytes: a cut copy is never read as a shorter song.
     const std::string workingCopy = files->getWritablePath() + "test.mid";
     engine::log("filePathName:%s", workingCopy.c_str());
-    FILE* out = std::fopen(workingCopy.c_str(), "w+");
-    if (out == nullptr) {
-        engine::log("*****fp is NULL*******");
-        return nullptr;
+    FILE* fp = writeWorkingCopy(workingCopy, data) ? openWorkingCopy(workingCopy, size) : nullptr;
+    if (fp != nullptr) {
+        std::vector<unsigned char>().swap(data);
+    } else {
+        engine::log("MidiFile_load: no working copy of %s; reading it from memory", filename);
+        fp = fmemopen(data.data(), data.size(), "rb");
+        if (fp == nullptr) return nullptr;
     }
-    // A short write (a full disk) would leave a cut copy that reads as a
-    // shorter song: refuse the load instead.
-    const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-    if (std::fclose(out) != 0 || !written) {
-        engine::log("*****cannot write %s*******", workingCopy.c_str());
-        return nullptr;
-    }
-    std::vector<unsigned char>().swap(data);
-
-    FILE* fp = std::fopen(workingCopy.c_str(), "rb");
-    if (fp == nullptr) return nullptr;
-    std::int64_t size = 0;
-    if (fseeko(fp, 0, SEEK_END) == 0) size = ftello(fp);
-    std::rewind(fp);
-    MidiFile* file = size > 0 ? parse(fp, size) : nullptr;
+    MidiFile* file = parse(fp, size, filename);
     std::fclose(fp);
     return file;
 }

@@ -85,7 +85,7 @@ void writeEvent(ByteWriter& out, const MidiFileEvent* e) {
             break;
         case MidiFileEventType_Meta:
             out.byte(0xFF);
-            out.byte(static_cast<unsigned>(e->field1) & 0x7F);
+            out.byte(static_cast<unsigned>(e->field1) & 0xFF);
             out.variableLength(static_cast<unsigned>(e->field2));
             out.bytes(e->data, e->field2);
             break;
@@ -112,7 +112,7 @@ int MidiFile_save(MidiFile* midi_file, const char* filename) {
     for (const MidiFileTrack* track = midi_file->firstTrack; track != nullptr; track = track->next) {
         out.clear();
         unsigned previous = 0;
-        for (const MidiFileEvent* e = track->first; e != nullptr; e = e->nextInTrack) {
+        for (const MidiFileEvent* e = track->first; e != nullptr; e = midi::nextInTrack(e)) {
             out.variableLength(static_cast<unsigned>(e->tick) - previous);
             writeEvent(out, e);
             previous = static_cast<unsigned>(e->tick);

@@ -94,7 +94,7 @@ bool beatFromTick(const TimeBase& b, int T, float& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         S += tickSpan(e->tick, P) / b.R / b.F / 60.0f * B;
@@ -110,7 +110,7 @@ bool tickFromBeat(const TimeBase& b, float N, int& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         const float Q = tickSpan(e->tick, P) / b.R / b.F / 60.0f * B + S;
@@ -131,7 +131,7 @@ bool timeFromTick(const TimeBase& b, int T, float& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         S += tickSpan(e->tick, P) / b.R / (B / 60.0f);
@@ -147,7 +147,7 @@ bool tickFromTime(const TimeBase& b, float X, int& out) {
     std::int64_t P = 0;
     float B = kDefaultTempo;
     float S = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
+    for (const MidiFileEvent* e = b.events; e != nullptr; e = midi::nextInTrack(e)) {
         float tempo;
         if (!tempoOf(e, tempo)) continue;
         const float Q = tickSpan(e->tick, P) / b.R / (B / 60.0f) + S;
@@ -159,26 +159,51 @@ bool tickFromTime(const TimeBase& b, float X, int& out) {
     return tickFrom(static_cast<double>(B / 60.0f * (X - S) * b.R), P, out);
 }
 
-// Measures since the start (from 0, fractional) at tick T, with the signature
-// in force there.
-bool measurePosition(const TimeBase& b, int T, float& M, int& U, int& D) {
-    U = 4;
-    D = 4;
-    float V = 0.0f;
-    M = 0.0f;
-    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < T; e = e->nextInTrack) {
+// Where the time-signature walk stands: at the last signature event passed (or
+// the start), with the signature in force from there.
+struct SignatureStop {
+    std::int64_t tick = 0;
+    float beat = 0.0f;      // beats from the start at that tick
+    float measures = 0.0f;  // measures from the start (from 0, fractional) there
+    int numerator = 4;
+    int denominator = 4;
+};
+
+enum class Walk { Pass, Stop, Fail };
+
+// The one walk over the valid time signatures of the first track, those
+// before tick `before`: at each, `step(measures, numerator, denominator)` is
+// given the measure count at its tick and the signature in force until then,
+// and says whether the walk passes it, stops there or fails. `at` ends at the
+// last one passed. False when a step or a beat conversion fails.
+template <typename Step>
+bool walkSignatures(const TimeBase& b, std::int64_t before, SignatureStop& at, Step step) {
+    for (const MidiFileEvent* e = b.events; e != nullptr && e->tick < before; e = midi::nextInTrack(e)) {
         Signature sig;
         if (!signatureOf(e, sig)) continue;
         float W;
         if (!beatFromTick(b, e->tick, W)) return false;
-        M += (W - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U);
-        V = W;
-        U = sig.numerator;
-        D = sig.denominator;
+        const float M = (W - at.beat) * static_cast<float>(at.denominator) / 4.0f /
+                            static_cast<float>(at.numerator) +
+                        at.measures;
+        const Walk next = step(M, at.numerator, at.denominator);
+        if (next == Walk::Fail) return false;
+        if (next == Walk::Stop) break;
+        at = {e->tick, W, M, sig.numerator, sig.denominator};
     }
+    return true;
+}
+
+// Measures since the start (from 0, fractional) at tick T, with the signature
+// in force there.
+bool measurePosition(const TimeBase& b, int T, float& M, int& U, int& D) {
+    SignatureStop at;
     float beat;
-    if (!beatFromTick(b, T, beat)) return false;
-    M += (beat - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U);
+    const auto passEach = [](float, int, int) { return Walk::Pass; };
+    if (!walkSignatures(b, T, at, passEach) || !beatFromTick(b, T, beat)) return false;
+    U = at.numerator;
+    D = at.denominator;
+    M = (beat - at.beat) * static_cast<float>(D) / 4.0f / static_cast<float>(U) + at.measures;
     return std::isfinite(M);
 }
 
@@ -250,35 +275,25 @@ int MidiFile_getTickFromMeasureBeat(MidiFile* midi_file, MidiFileMeasureBeat* me
     if (measure_beat == nullptr || !timeBase(midi_file, b)) return -1;
     const std::int64_t m = measure_beat->measure;
     const float beat = measure_beat->beat;
-    std::int64_t A = 0;
-    float V = 0.0f;
-    float M = 0.0f;
+    // Measure and beat (K, J) of the last signature before the position.
     std::int64_t K = 1;
     float J = 1.0f;
-    int U = 4;
-    int D = 4;
-    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
-        Signature sig;
-        if (!signatureOf(e, sig)) continue;
-        float W;
+    SignatureStop at;
+    const bool walked = walkSignatures(b, INT64_MAX, at, [&](float M, int U, int) {
         int whole;
-        if (!beatFromTick(b, e->tick, W)) return -1;
-        M = (W - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U) + M;
-        if (!wholePart(M, whole)) return -1;
+        if (!wholePart(M, whole)) return Walk::Fail;
         const std::int64_t L = whole + 1;
         const float H = (M - static_cast<float>(whole)) * static_cast<float>(U) + 1.0f;
-        if (m < L || (m == L && beat < H)) break;
-        U = sig.numerator;
-        D = sig.denominator;
-        A = e->tick;
-        V = W;
+        if (m < L || (m == L && beat < H)) return Walk::Stop;
         K = L;
         J = H;
-    }
+        return Walk::Pass;
+    });
+    if (!walked) return -1;
     const float beats =
-        (static_cast<float>(U * (m - K)) + beat - J) * 4.0f / static_cast<float>(D);
+        (static_cast<float>(at.numerator * (m - K)) + beat - J) * 4.0f / static_cast<float>(at.denominator);
     int tick;
-    if (!tickFromBeat(b, beats, tick) || !tickFrom(0.0, A + tick, tick)) return -1;
+    if (!tickFromBeat(b, beats, tick) || !tickFrom(0.0, at.tick + tick, tick)) return -1;
     return tick;
 }
 
@@ -312,43 +327,33 @@ int MidiFile_getTickFromMeasureBeatTick(MidiFile* midi_file, MidiFileMeasureBeat
     const std::int64_t beat = measure_beat_tick->beat;
     const float t = measure_beat_tick->tick;
     const std::int64_t N = midi_file->ticksPerBeat;
-    std::int64_t A = 0;
-    float V = 0.0f;
-    float M = 0.0f;
+    // Measure, beat and tick (K, J, E0) of the last signature before the position.
     std::int64_t K = 1;
     std::int64_t J = 1;
     float E0 = 0.0f;
-    int U = 4;
-    int D = 4;
-    for (const MidiFileEvent* e = b.events; e != nullptr; e = e->nextInTrack) {
-        Signature sig;
-        if (!signatureOf(e, sig)) continue;
-        float W;
+    SignatureStop at;
+    const bool walked = walkSignatures(b, INT64_MAX, at, [&](float M, int U, int D) {
         int whole;
         int I;
-        if (!beatFromTick(b, e->tick, W)) return -1;
-        M = (W - V) * static_cast<float>(D) / 4.0f / static_cast<float>(U) + M;
-        if (!wholePart(M, whole)) return -1;
+        if (!wholePart(M, whole)) return Walk::Fail;
         const std::int64_t L = whole + 1;
         const float fraction = M - static_cast<float>(whole);
-        if (!wholePart(fraction * static_cast<float>(U), I)) return -1;
+        if (!wholePart(fraction * static_cast<float>(U), I)) return Walk::Fail;
         const std::int64_t H = I + 1;
         const float Z = (fraction - static_cast<float>(I) / static_cast<float>(U)) * static_cast<float>(U) * 4.0f /
                         static_cast<float>(D) * static_cast<float>(N);
-        if (m < L || (m == L && beat < H) || (m == L && beat == H && t < Z)) break;
-        U = sig.numerator;
-        D = sig.denominator;
-        A = e->tick;
-        V = W;
+        if (m < L || (m == L && beat < H) || (m == L && beat == H && t < Z)) return Walk::Stop;
         K = L;
         J = H;
         E0 = Z;
-    }
-    const std::int64_t Y = ((U * (m - K) + beat - J) * 4) / D;
+        return Walk::Pass;
+    });
+    if (!walked) return -1;
+    const std::int64_t Y = ((at.numerator * (m - K) + beat - J) * 4) / at.denominator;
     int tick;
     // N × Y as an integer product; in double so that no size of either overflows.
     const float quarterTicks = static_cast<float>(static_cast<double>(N) * static_cast<double>(Y));
-    if (!tickFrom(static_cast<double>(quarterTicks + (t - E0)), A, tick)) return -1;
+    if (!tickFrom(static_cast<double>(quarterTicks + (t - E0)), at.tick, tick)) return -1;
     return tick;
 }
 
@@ -470,8 +475,12 @@ int MidiFile_getTickFromHourMinuteSecondFrameString(MidiFile* midi_file,
 
 int MidiFile_getTickFromMarker(MidiFile* midi_file, const char* marker) {
     if (midi_file == nullptr || marker == nullptr || midi_file->firstTrack == nullptr) return -1;
-    for (MidiFileEvent* e = midi_file->firstTrack->first; e != nullptr; e = e->nextInTrack) {
-        if (MidiFileEvent_isMarkerEvent(e) && std::strcmp(reinterpret_cast<const char*>(e->data), marker) == 0) {
+    // The whole data, by its length: data with a 0 byte inside is not the
+    // text before that byte.
+    const size_t length = std::strlen(marker);
+    for (MidiFileEvent* e = midi_file->firstTrack->first; e != nullptr; e = midi::nextInTrack(e)) {
+        if (MidiFileEvent_isMarkerEvent(e) && static_cast<size_t>(MidiFileMetaEvent_getDataLength(e)) == length &&
+            std::memcmp(MidiFileMetaEvent_getData(e), marker, length) == 0) {
             return e->tick;
         }
     }

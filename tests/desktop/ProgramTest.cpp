@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "DesktopTestSupport.h"
 
@@ -169,6 +172,52 @@ TEST(Program, TheWritableDirectoryFollowsTheEnvironment) {
         const auto run = runProgram(viduvPath(), {"--headless", "--frames", "1"}, c.env);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(has(run, "writable directory " + c.expected)) << run.output;
+    }
+}
+
+// A writable directory that cannot be made (its parent is a regular file,
+// which stops root too) keeps settings in memory and leaves the songs
+// playable: their working copy is only a side effect.
+TEST(Program, AnUnwritableWritableDirectoryStillPlaysTheSong) {
+    const std::string parent = desktop_test::scratchPath("a-plain-file");
+    std::ofstream(parent) << "not a directory";
+    const auto run = runProgram(viduvPath(), {"--headless", "--song", "1", "--autoplay"},
+                                {"VIDUV_WRITABLE_DIR=" + parent + "/viduv"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run, "viduv: game over: 经典模式 ")) << run.output;
+    EXPECT_TRUE(has(run, "reading it from memory")) << run.output;
+}
+
+// A headless game that cannot start ends the run at once with exit code 1 and
+// the reason, with a frame count or without, autoplayed or not: nobody is
+// there to close its unplayable-song tip.
+TEST(Program, AHeadlessRunWhoseGameCannotStartExitsWithOneAndSaysWhy) {
+    // The package, but for song 1's MIDI file, which is no MIDI file.
+    namespace fs = std::filesystem;
+    const fs::path package = desktop_test::scratchPath("broken-package");
+    fs::remove_all(package);
+    fs::create_directories(package / "Midi");
+    const fs::path assets = fs::absolute(desktop_test::assetPath(""));
+    for (const fs::directory_entry& entry : fs::directory_iterator(assets)) {
+        if (entry.path().filename() != "Midi") fs::create_symlink(entry.path(), package / entry.path().filename());
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(assets / "Midi")) {
+        if (entry.path().filename() != "002_two_tigers.mid")
+            fs::create_symlink(entry.path(), package / "Midi" / entry.path().filename());
+    }
+    std::ofstream(package / "Midi" / "002_two_tigers.mid") << "not a MIDI file";
+
+    const std::vector<std::string> runs[] = {
+        {"--headless", "--song", "1", "--autoplay"},
+        {"--headless", "--song", "1", "--mode", "speed"},
+        {"--headless", "--song", "1", "--frames", "600"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        const auto run = runProgram(viduvPath(), args, {"VIDUV_ASSETS=" + package.string()});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(has(run, "viduv: song 1 cannot be played: \"002_two_tigers.mid\" has no notes to play"))
+            << run.output;
+        EXPECT_TRUE(has(run, "viduv: 1 headless frames")) << "at once: " << run.output;
     }
 }
 

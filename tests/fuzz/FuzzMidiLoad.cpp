@@ -76,6 +76,9 @@ void exerciseConversions(MidiFile* file) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogSink([](const std::string&) {});
+    // Low enough that fuzzed inputs reach the load event limit too (a saved
+    // file holds the events it was loaded with, so it loads again).
+    MidiFile_setLoadEventLimit(256);
     const std::string dir = engine::FileUtils::getInstance()->getWritablePath();
     inputPath = dir + "fuzz-input.mid";
     savedPath = dir + "fuzz-saved.mid";

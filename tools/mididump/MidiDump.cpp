@@ -10,7 +10,9 @@
 //   mididump --stats FILE      header and track lines, then "type <t> <count>"
 //                              for types 0-8 (for timing loads)
 //   mididump --save OUT FILE   writes the loaded file to OUT with MidiFile_save
-// Exits 1 when FILE cannot be loaded or OUT written, 2 on a wrong command line.
+// Exits 1 when FILE cannot be loaded (a file of more events than the library's
+// load event limit is refused before its memory is spent) or OUT written, 2 on
+// a wrong command line.
 
 #include <charconv>
 #include <cstdio>
@@ -161,7 +163,10 @@ int usage() {
 
 MidiFile* load(const char* name) {
     MidiFile* file = MidiFile_load(name);
-    if (file == nullptr) std::fprintf(stderr, "mididump: cannot load %s (missing, unreadable or not a MIDI file)\n", name);
+    if (file == nullptr) {
+        std::fprintf(stderr, "mididump: cannot load %s (missing, unreadable, not a MIDI file, or more events than the "
+                             "library's load limit)\n", name);
+    }
     return file;
 }
 

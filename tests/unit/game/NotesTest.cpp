@@ -197,6 +197,24 @@ TEST_F(LoadMusicTest, ClosingTheTipOfAnUnplayableSongReturnsToTheSceneBelow) {
     EXPECT_TRUE(played().empty());
 }
 
+// A song no player could finish (and whose records would cost a loader
+// without bound) is refused with the unplayable-song tip.
+TEST_F(LoadMusicTest, ASongOfMoreThanTwentyThousandNotesIsUnplayable) {
+    for (const std::size_t count : {std::size_t{20000}, std::size_t{20001}}) {
+        SCOPED_TRACE(count);
+        writeFixtureSong(6, std::vector<FixtureNote>(count, FixtureNote{60, 10}));
+        logs.clear();
+        GameScene* scene = startGame(GameScene::kModeClassic, 6);
+        ASSERT_NE(scene, nullptr);
+        const bool playable = count <= 20000;
+        EXPECT_EQ(scene->isPlayable(), playable);
+        EXPECT_EQ(scene->getNotes().size(), playable ? count : 0u);
+        EXPECT_EQ(scene->getChildByTag(GameScene::kTagSongTips) != nullptr, !playable);
+        EXPECT_EQ(logs.containsPart("has more than 20000 notes"), !playable);
+        engine::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(LoadMusicTest, AMissingSongNumberIsNotPlayedEither) {
     GameScene* scene = startGame(GameScene::kModeSpeed, 39);
     ASSERT_NE(scene, nullptr);

@@ -46,6 +46,30 @@ TEST(MidiFileReader, RunningStatusAndZeroVelocityNoteOns) {
     EXPECT_EQ(MidiFileEvent_isNoteEndEvent(second), 1) << "kept as a note on, read as a note end";
 }
 
+// Running status belongs to channel messages: a meta or system exclusive event
+// between two notes leaves it alone, as real files expect (a track name
+// between the first note and the ones that share its status, say).
+TEST(MidiFileReader, RunningStatusCarriesAcrossMetaAndSystemExclusiveEvents) {
+    Loaded m(join({header(0, 1), track(join({{0x00, 0x91, 60, 100},
+                                            {0x00, 0xFF, 0x03, 0x04, 'N', 'a', 'm', 'e'},
+                                            {0x10, 62, 90},
+                                            {0x00, 0xF0, 0x02, 0x7E, 0xF7},
+                                            {0x10, 64, 0},
+                                            {0x00, 0xF7, 0x01, 0x42},
+                                            {0x10, 60, 0},
+                                            kEndOfTrack}))}));
+    ASSERT_NE(m.file, nullptr);
+    EXPECT_EQ(describeEvents(m.file), (Lines{"0 0 1 1 60 100", "0 0 8 3 4 4e616d65", "16 0 1 1 62 90",
+                                             "16 0 7 3 f07ef7", "32 0 1 1 64 0", "32 0 7 2 f742",
+                                             "48 0 1 1 60 0"}));
+    // Before any channel status, a data byte after a meta event is still no
+    // event: it is read again as the next delta time.
+    Loaded first(join({header(0, 1), track({0x00, 0xFF, 0x01, 0x01, 'x', 0x10, 0x90, 60, 100, 0x00, 0xFF, 0x2F,
+                                            0x00})}));
+    ASSERT_NE(first.file, nullptr);
+    EXPECT_EQ(describeEvents(first.file), (Lines{"0 0 8 1 1 78", "16 0 1 0 60 100"}));
+}
+
 TEST(MidiFileReader, EveryChannelStatus) {
     Loaded m(join({header(0, 1), track(join({{0x00, 0x81, 60, 64},
                                             {0x00, 0x92, 61, 65},
@@ -166,21 +190,30 @@ TEST(MidiFileReader, WorkingCopyAndLogLines) {
     EXPECT_EQ(MidiFile_load(writeFile("empty.mid", {}).c_str()), nullptr);
 }
 
-TEST(MidiFileReader, AWorkingCopyThatCannotBeWrittenFailsTheLoad) {
-    const std::string source = writeFile("ok.mid", join({header(0, 1), track(kEndOfTrack)}));
+// The working copy is a side effect: when it cannot be made, the song is read
+// from the bytes already in memory.
+TEST(MidiFileReader, AWorkingCopyThatCannotBeMadeIsLoggedAndTheSongReadFromMemory) {
+    const std::string source =
+        writeFile("ok.mid", join({header(0, 1), track(join({{0x00, 0x90, 60, 100}, kEndOfTrack}))}));
     engine::FileUtils* files = engine::FileUtils::getInstance();
     engine::LogCapture log;
     files->setWritablePath("/dev/null/not-a-directory");
     MidiFile* file = MidiFile_load(source.c_str());
     files->setWritablePath("");
-    EXPECT_EQ(file, nullptr);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(describeEvents(file), (Lines{"0 0 1 0 60 100"}));
     EXPECT_TRUE(log.contains("*****fp is NULL*******"));
+    EXPECT_TRUE(log.contains("MidiFile_load: no working copy of " + source + "; reading it from memory"));
+    MidiFile_free(file);
 }
 
-// A disk that fills up while the copy is written: the load fails and says so
-// rather than reading a cut copy as a shorter song.
-TEST(MidiFileReader, AWorkingCopyThatIsCutShortFailsTheLoad) {
-    const std::string source = writeFile("full.mid", join({header(0, 1), track(kEndOfTrack)}));
+// A disk that fills up while the copy is written: the load says so and reads
+// the whole song from memory, never the cut copy (here /dev/full, which reads
+// back as zeros: no MIDI file at all).
+TEST(MidiFileReader, AWorkingCopyThatIsCutShortIsNeverReadAsTheSong) {
+    const Bytes song = join({header(1, 2), track(join({{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, kEndOfTrack})),
+                             track(join({{0x00, 0xC1, 5}, kEndOfTrack}))});
+    const std::string source = writeFile("full.mid", song);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string dir = miditest::scratchPath("full-disk/");
     std::filesystem::create_directories(dir);
@@ -190,9 +223,46 @@ TEST(MidiFileReader, AWorkingCopyThatIsCutShortFailsTheLoad) {
     files->setWritablePath(dir);
     MidiFile* file = MidiFile_load(source.c_str());
     files->setWritablePath("");
-    EXPECT_EQ(file, nullptr);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(MidiFile_getNumberOfTracks(file), 2);
+    EXPECT_EQ(describeEvents(file), (Lines{"0 0 1 0 60 100", "0 1 4 1 5 0", "96 0 0 0 60 0"}));
     EXPECT_TRUE(log.contains("*****cannot write " + dir + "test.mid*******"));
+    EXPECT_TRUE(log.contains("MidiFile_load: no working copy of " + source + "; reading it from memory"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "test.mid")) << "no cut copy is left behind";
     std::filesystem::remove(dir + "test.mid");
+    MidiFile_free(file);
+}
+
+// The load event limit counts every event a file would create (end of track
+// creates none); one more and the file is refused, with a log line.
+TEST(MidiFileReader, AFileWithMoreEventsThanTheLimitIsRefused) {
+    const int before = MidiFile_setLoadEventLimit(5);
+    EXPECT_EQ(before, 4000000) << "the default";
+    const Bytes first = {0x00, 0xFF, 0x03, 0x01, 'a', 0x00, 0xF0, 0x01, 0xF7};  // two events
+    const Bytes notes = {0x00, 0x90, 60, 100, 0x10, 62, 100, 0x10, 64, 100, 0x10, 66, 100};  // four, running status
+    engine::LogCapture log;
+    {
+        // Five events over two tracks: loaded whole.
+        Loaded m(join({header(1, 2), track(join({first, kEndOfTrack})),
+                       track(join({Bytes(notes.begin(), notes.end() - 3), kEndOfTrack}))}));
+        ASSERT_NE(m.file, nullptr);
+        EXPECT_EQ(describeEvents(m.file).size(), 5u);
+    }
+    EXPECT_FALSE(log.containsPart("the limit"));
+    {
+        const std::string path = writeFile("six.mid", join({header(1, 2), track(join({first, kEndOfTrack})),
+                                                            track(join({notes, kEndOfTrack}))}));
+        EXPECT_EQ(MidiFile_load(path.c_str()), nullptr);
+        EXPECT_TRUE(log.contains("MidiFile_load: " + path + " holds more than 5 events, the limit; not loaded"));
+    }
+    // A long run of running-status notes, from a file far smaller than what
+    // its events would take.
+    MidiFile_setLoadEventLimit(1000);
+    Bytes many = {0x00, 0x90, 60, 100};
+    for (int i = 0; i < 100000; ++i) many.insert(many.end(), {0x01, 60, static_cast<unsigned char>(i & 0x7F)});
+    EXPECT_EQ(Loaded(join({header(0, 1), track(many)})).file, nullptr);
+    EXPECT_EQ(MidiFile_setLoadEventLimit(-1), -1);
+    EXPECT_EQ(MidiFile_setLoadEventLimit(before), 1000);
 }
 
 // A file with a bit of everything, cut after every byte: each cut loads the

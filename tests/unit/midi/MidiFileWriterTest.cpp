@@ -46,7 +46,7 @@ TEST(MidiFileWriter, WritesEveryEventKindWithItsOwnStatus) {
     MidiFileTrack_createPitchWheelEvent(t1, 481, 1, 8193);
     const unsigned char sysex[6] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     MidiFileTrack_createSysexEvent(t1, 481, 6, sysex);
-    MidiFileTrack_createMetaEvent(t1, 481, 0x85, 1, reinterpret_cast<const unsigned char*>("x"));  // number & 0x7F
+    MidiFileTrack_createMetaEvent(t1, 481, 0x85, 1, reinterpret_cast<const unsigned char*>("x"));  // whole byte
 
     const Bytes expected = {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
@@ -65,7 +65,7 @@ TEST(MidiFileWriter, WritesEveryEventKindWithItsOwnStatus) {
         0x00, 0xD1, 30,
         0x01, 0xE1, 0x01, 0x40,
         0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,
-        0x00, 0xFF, 0x05, 0x01, 'x',
+        0x00, 0xFF, 0x85, 0x01, 'x',
         0x00, 0xFF, 0x2F, 0x00,
     };
     EXPECT_EQ(saved(f), expected);

@@ -224,6 +224,35 @@ TEST(MidiFileObject, DeletingATrackRenumbersAndRemovesItsEventsFromTheFile) {
     EXPECT_EQ(checkInvariants(f.file), "");
 }
 
+// Events name their track and neighbours compactly inside the file; a track
+// made after another was deleted, and events made in deleted events' places,
+// across many memory chunks, still answer for themselves.
+TEST(MidiFileObject, EventsKeepTheirTrackThroughDeletionsAndReuse) {
+    FileHolder f(MidiFile_new(1, 0, 480));
+    MidiFileTrack* a = MidiFile_createTrack(f.file);
+    MidiFileTrack* b = MidiFile_createTrack(f.file);
+    for (int i = 0; i < 3000; ++i) MidiFileTrack_createNoteOnEvent(i % 2 ? a : b, i, i % 16, 60, 1);
+    ASSERT_EQ(MidiFileTrack_delete(b), 0);
+    MidiFileTrack* c = MidiFile_createTrack(f.file);
+    std::vector<MidiFileEvent*> ofC;
+    for (int i = 0; i < 1500; ++i) ofC.push_back(MidiFileTrack_createNoteOffEvent(c, 3000 - i, 0, 61, 0));
+    // Every other event of a goes; its places are taken by new events of c.
+    for (MidiFileEvent* e = MidiFileTrack_getFirstEvent(a); e != nullptr;) {
+        MidiFileEvent* next = MidiFileEvent_getNextEventInTrack(e);
+        MidiFileEvent* after = next ? MidiFileEvent_getNextEventInTrack(next) : nullptr;
+        MidiFileEvent_delete(e);
+        e = after;
+    }
+    for (int i = 0; i < 750; ++i) ofC.push_back(MidiFileTrack_createControlChangeEvent(c, i * 4, 1, 7, 100));
+    for (MidiFileEvent* e : ofC) ASSERT_EQ(MidiFileEvent_getTrack(e), c);
+    for (MidiFileEvent* e = MidiFileTrack_getFirstEvent(a); e; e = MidiFileEvent_getNextEventInTrack(e)) {
+        ASSERT_EQ(MidiFileEvent_getTrack(e), a);
+    }
+    EXPECT_EQ(MidiFileTrack_getNumber(c), 1);
+    EXPECT_EQ(describeEvents(f.file).size(), 750u + 2250u);
+    EXPECT_EQ(checkInvariants(f.file), "");
+}
+
 TEST(MidiFileObject, NoteStartsAndEnds) {
     FileHolder f(MidiFile_new(1, 0, 480));
     MidiFileTrack* t = MidiFile_createTrack(f.file);

@@ -154,3 +154,22 @@ TEST(MidiRoundTrip, TimeCodeDivisionsSurvive) {
         MidiFile_free(f);
     }
 }
+
+// A meta number of 0x80 or more is written whole: 0xAF cut to 7 bits would be
+// an end of track (0x2F), and the track would read back empty.
+TEST(MidiRoundTrip, AMetaNumberAbove127IsWrittenWhole) {
+    using miditest::header;
+    using miditest::track;
+    const Bytes in = join({header(0, 1), track({0x00, 0xFF, 0xAF, 0x01, 'x', 0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F,
+                                                0x00})});
+    MidiFile* loaded = MidiFile_load(miditest::writeFile("meta-af.mid", in).c_str());
+    ASSERT_NE(loaded, nullptr);
+    const std::string out = scratchPath("meta-af-out.mid");
+    ASSERT_EQ(MidiFile_save(loaded, out.c_str()), 0);
+    EXPECT_EQ(readFile(out), in);
+    MidiFile* again = MidiFile_load(out.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(describeEvents(again), (std::vector<std::string>{"0 0 8 175 1 78", "0 0 1 0 60 100"}));
+    MidiFile_free(again);
+    MidiFile_free(loaded);
+}

@@ -117,6 +117,13 @@ TEST(MidiTimeConversion, Markers) {
     EXPECT_EQ(MidiFile_getTickFromMarker(s.file, "ver"), -1) << "exact text only";
     EXPECT_EQ(MidiFile_getTickFromMarker(s.file, "chorus"), -1) << "lyrics and other tracks do not count";
     EXPECT_EQ(MidiFile_getTickFromMarker(s.file, nullptr), -1);
+
+    // The whole data is compared, by its length: a marker with a 0 byte
+    // inside is not its first part.
+    const unsigned char cut[5] = {'c', 'o', 0, 'd', 'a'};
+    MidiFileTrack_createMetaEvent(s.first, 500, 6, 5, cut);
+    MidiFileTrack_createMarkerEvent(s.first, 600, "co");
+    EXPECT_EQ(MidiFile_getTickFromMarker(s.file, "co"), 600);
 }
 
 TEST(MidiTimeConversion, TempoAndSignatureDataWithoutAValueAreSkipped) {
