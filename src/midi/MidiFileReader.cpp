@@ -254,7 +254,8 @@ MidiFile* parse(FILE* fp, std::int64_t size, const char* name) {
         }
     }
     if (tracks.tooManyEvents()) {
-        engine::log("MidiFile_load: %s holds more than %d events, the limit; not loaded", name, loadEventLimit);
+        engine::log(engine::LogLevel::Warning, "MidiFile_load: %s holds more than %d events, the limit; not loaded", name,
+                    loadEventLimit);
         MidiFile_free(file);
         return nullptr;
     }
@@ -320,7 +321,7 @@ MidiFile* MidiFile_load(const char* filename) {
     if (fp != nullptr) {
         std::vector<unsigned char>().swap(data);
     } else {
-        engine::log("MidiFile_load: no working copy of %s; reading it from memory", filename);
+        engine::log(engine::LogLevel::Warning, "MidiFile_load: no working copy of %s; reading it from memory", filename);
         fp = fmemopen(data.data(), data.size(), "rb");
         if (fp == nullptr) return nullptr;
     }

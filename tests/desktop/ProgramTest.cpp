@@ -213,7 +213,7 @@ TEST(Program, AHeadlessRunWhoseGameCannotStartExitsWithOneAndSaysWhy) {
         {"--headless", "--song", "1", "--frames", "600"},
     };
     for (const std::vector<std::string>& args : runs) {
-        const auto run = runProgram(viduvPath(), args, {"VIDUV_ASSETS=" + package.string()});
+        const auto run = runProgram(viduvPath(), args, {"VIDUV_ASSETS=" + package.string(), "VIDUV_LOG=debug"});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(has(run, "viduv: song 1 cannot be played: \"002_two_tigers.mid\" has no notes to play"))
             << run.output;
