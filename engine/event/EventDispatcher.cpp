@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/EventTouch.h"
 #include "engine/event/Touch.h"
@@ -211,6 +212,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event) return;
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
+    } else if (event->getType() == Event::Type::MOUSE) {
+        dispatchMouseEvent(static_cast<EventMouse*>(event));
     } else {
         dispatchKeyboardEvent(static_cast<EventKeyboard*>(event));
     }
@@ -275,6 +278,21 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
         event->currentTarget_ = l->node_;
         const auto& callback = event->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
         if (callback) callback(event->getKeyCode(), event);
+        if (event->isStopped()) break;
+    }
+    event->currentTarget_ = nullptr;
+    --depth_;
+    releaseSnapshot(snapshot);
+}
+
+void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
+    std::vector<EventListener*>& snapshot = collect(EventListener::Type::MOUSE);
+    ++depth_;
+    for (EventListener* l : snapshot) {
+        if (!l->registered_ || !l->enabled_ || l->paused_) continue;
+        auto* listener = static_cast<EventListenerMouse*>(l);
+        event->currentTarget_ = l->node_;
+        if (listener->onMouseScroll) listener->onMouseScroll(event);
         if (event->isStopped()) break;
     }
     event->currentTarget_ = nullptr;
