@@ -4,6 +4,7 @@
 //   viduv [--song N --mode classic|speed] [--autoplay] [--headless]
 //         [--frames N] [--screenshot FILE] [--size WxH]
 //         [--api-base URL] [--site-base URL] [--showcase] [--help]
+//         [--no-keyboard-piano] [--list-midi] [--midi-in NAME] [--midi-out NAME]
 //
 // Each option takes its value as the next argument or after '='. The parsed
 // options stay readable for the whole run through launchOptions(), so the
@@ -38,6 +39,12 @@ struct LaunchOptions {
     std::string siteBase;
     bool showcase = false;         // the engine showcase instead of the game
     bool help = false;
+
+    // --- the pianos: the computer keyboard and the MIDI keyboard ----------
+    bool noKeyboardPiano = false;  // --no-keyboard-piano
+    bool listMidi = false;         // --list-midi: print the MIDI ports and exit
+    std::string midiIn;            // part of the MIDI input port's name; empty: not given
+    std::string midiOut;           // part of the MIDI output port's name (the lights)
 };
 
 struct ParseResult {

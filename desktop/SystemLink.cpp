@@ -1,5 +1,7 @@
 #include "desktop/SystemLink.h"
 
+#include <fstream>
+
 #include "app/AppShell.h"
 #include "app/LoadingScene.h"
 #include "desktop/ShowcaseApp.h"
@@ -9,6 +11,7 @@
 #include "game/GameAutoplayer.h"
 #include "game/GameLauncher.h"
 #include "home/HelloWorld.h"
+#include "piano/MidiPortChoice.h"
 #include "web/WebServiceSettings.h"
 
 namespace desktop {
@@ -99,6 +102,87 @@ bool RequestedGame::afterFrame() {
     over_ = true;
     engine::log("viduv: game over: %s", result.c_str());
     return true;
+}
+
+// --- the pianos ------------------------------------------------------------------
+
+namespace {
+
+std::string trimmedText(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+bool readPianoSettings(const std::string& path, PianoSettings& settings) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string content = trimmedText(line);
+        const std::size_t equals = content.find('=');
+        if (content.empty() || content[0] == '#' || equals == std::string::npos) continue;
+        const std::string key = trimmedText(content.substr(0, equals));
+        const std::string value = trimmedText(content.substr(equals + 1));
+        if (key == "keyboard_piano") {
+            if (value == "on") settings.keyboardPiano = true;
+            else if (value == "off") settings.keyboardPiano = false;
+            else engine::log("viduv: %s:%d: keyboard_piano is on or off, not \"%s\"", path.c_str(), number, value.c_str());
+        } else if (key == "midi_in") {
+            settings.midiIn = value;
+        } else if (key == "midi_out") {
+            settings.midiOut = value;
+        }
+    }
+    return true;
+}
+
+PianoSettings pianoSettings(const LaunchOptions& options, const std::string& configPath) {
+    PianoSettings settings;
+    const std::string path = configPath.empty() ? WebServiceSettings::defaultConfigPath() : configPath;
+    if (!path.empty()) readPianoSettings(path, settings);
+    if (options.noKeyboardPiano) settings.keyboardPiano = false;
+    if (!options.midiIn.empty()) settings.midiIn = options.midiIn;
+    if (!options.midiOut.empty()) settings.midiOut = options.midiOut;
+    return settings;
+}
+
+MidiKeyboardConfig midiKeyboardConfig(const PianoSettings& settings, const LaunchOptions& options) {
+    MidiKeyboardConfig fromFile;
+    fromFile.inputPort = settings.midiIn;
+    fromFile.outputPort = settings.midiOut;
+    std::string problems;
+    MidiKeyboardConfig config = MidiKeyboardConfig::fromEnvironment(&problems, fromFile);
+    if (!problems.empty()) engine::log("piano: %s", problems.c_str());
+    // The command line has the last word.
+    if (!options.midiIn.empty()) config.inputPort = options.midiIn;
+    if (!options.midiOut.empty()) config.outputPort = options.midiOut;
+    return config;
+}
+
+bool configurePianos(const LaunchOptions& options) {
+    if (options.showcase) return false;
+    const PianoSettings settings = pianoSettings(options);
+    const MidiKeyboardConfig config = midiKeyboardConfig(settings, options);
+    configurePianoBridge(config);
+    engine::log("viduv: computer keyboard piano %s; MIDI input \"%s\", output \"%s\"",
+                settings.keyboardPiano ? "on" : "off", config.inputPort.c_str(), config.outputPort.c_str());
+    return settings.keyboardPiano;
+}
+
+int printMidiPorts(const LaunchOptions& options, std::FILE* out) {
+    const MidiPortList list = listMidiPorts(midiKeyboardConfig(pianoSettings(options), options));
+    if (!list.problem.empty()) {
+        std::fprintf(stderr, "viduv: no MIDI ports to list: %s\n", list.problem.c_str());
+        return 1;
+    }
+    for (const std::string& name : list.inputs) std::fprintf(out, "in %s\n", name.c_str());
+    for (const std::string& name : list.outputs) std::fprintf(out, "out %s\n", name.c_str());
+    return 0;
 }
 
 }  // namespace desktop

@@ -342,6 +342,13 @@ MidiPortList listMidiPorts(const MidiKeyboardConfig& config) {
     if (api == RtMidi::UNIX_JACK) {
         jack_set_error_function(ignoreJackMessage);
         jack_set_info_function(ignoreJackMessage);
+        // Asked first, so that RtMidi has nothing to complain about on stderr.
+        jack_client_t* probe = jack_client_open((std::string(kClientPrefix) + " probe").c_str(), JackNoStartServer, nullptr);
+        if (!probe) {
+            list.problem = "no JACK server is running, and there is no ALSA sequencer (/dev/snd/seq)";
+            return list;
+        }
+        jack_client_close(probe);
     }
     try {
         RtMidiIn in(api, std::string(kClientPrefix) + " list");

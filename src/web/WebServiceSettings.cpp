@@ -142,6 +142,7 @@ bool loadFile(const std::string& path) {
         const std::string value = trimmed(content.substr(equals + 1));
         if (key == "api_base") setApiBaseUrl(value);
         else if (key == "site_base") setSiteBaseUrl(value);
+        else if (key == "keyboard_piano" || key == "midi_in" || key == "midi_out") continue;  // the desktop's pianos
         else engine::log("WebServiceSettings: %s:%d: unknown key \"%s\"", path.c_str(), number, key.c_str());
     }
     return true;

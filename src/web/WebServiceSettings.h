@@ -6,8 +6,9 @@
 // configuration file and command line. Main thread only.
 //
 // Configuration file: UTF-8 text, one "key = value" per line, '#' starts a
-// comment line; keys "api_base" and "site_base". Unknown keys and unusable
-// values are logged and skipped.
+// comment line; keys "api_base" and "site_base" (the desktop program reads
+// "keyboard_piano", "midi_in" and "midi_out" from the same file). Unknown keys
+// and unusable values are logged and skipped.
 
 #include <string>
 
