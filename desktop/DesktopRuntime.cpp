@@ -310,6 +310,7 @@ int runDesktop(const LaunchOptions& options) {
     engine::NullRenderer nullRenderer;
     if (window) {
         setUpKeyboardPiano(*window->input, keyboardPiano);
+        installPageOpener();
         director->setOpenGLView(window->view);
         director->setRenderer(window->renderer.get());
         installSound();

@@ -1,5 +1,10 @@
 #include "desktop/SystemLink.h"
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "app/AppShell.h"
@@ -12,6 +17,8 @@
 #include "game/GameLauncher.h"
 #include "home/HelloWorld.h"
 #include "piano/MidiPortChoice.h"
+#include "ui/TipsLayer.h"
+#include "web/QVPageTransControlImplDesktop.h"
 #include "web/WebServiceSettings.h"
 
 namespace desktop {
@@ -183,6 +190,57 @@ int printMidiPorts(const LaunchOptions& options, std::FILE* out) {
     for (const std::string& name : list.inputs) std::fprintf(out, "in %s\n", name.c_str());
     for (const std::string& name : list.outputs) std::fprintf(out, "out %s\n", name.c_str());
     return 0;
+}
+
+// --- web pages -------------------------------------------------------------------
+
+namespace {
+
+// Whether an executable of that name is on PATH.
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool showUnopenedPage(const std::string& url, bool copy) {
+    const bool copied = copy && SDL_SetClipboardText(url.c_str()) == 0;
+    engine::log("viduv: no program opens web pages here; showing %s%s", url.c_str(),
+                copied ? " (copied to the clipboard)" : "");
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return copied;
+    scene->removeChildByTag(kTagUnopenedPage, true);
+    if (TipsLayer* tips = TipsLayer::create()) {
+        const std::string message =
+            std::string(copied ? "没有能打开网页的程序。网址已复制到剪贴板，可以粘贴到浏览器里打开：\n"
+                               : "没有能打开网页的程序。请在浏览器里打开这个网址：\n") + url;
+        tips->showTips(kUnopenedPageTitle, message.c_str(), "确定", nullptr);
+        scene->addChild(tips, 4000, kTagUnopenedPage);
+    }
+    return copied;
+}
+
+void installPageOpener() {
+    QVPageTransControlImplDesktop::setOpenFunction([](const std::string& url) {
+        // SDL hands the page to xdg-open and cannot tell when that is missing.
+        if (!onPath("xdg-open")) return false;
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            engine::log("viduv: SDL_OpenURL(%s) failed: %s", url.c_str(), SDL_GetError());
+            return false;
+        }
+        engine::log("viduv: opening %s", url.c_str());
+        return true;
+    });
+    QVPageTransControlImplDesktop::setFallback([](const std::string& url) { showUnopenedPage(url); });
 }
 
 }  // namespace desktop

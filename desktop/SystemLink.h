@@ -102,4 +102,15 @@ bool configurePianos(const LaunchOptions& options);
 // the reason on stderr).
 int printMidiPorts(const LaunchOptions& options, std::FILE* out);
 
+// --- web pages --------------------------------------------------------------------
+// A page no opener took: a tips dialog on the running scene shows its address,
+// which is also put on the clipboard (when `copy` is true and SDL has one).
+// Returns whether the address went to the clipboard.
+inline constexpr const char* kUnopenedPageTitle = "无法打开网页";
+inline constexpr int kTagUnopenedPage = 4002;
+bool showUnopenedPage(const std::string& url, bool copy = true);
+// Pages open through SDL_OpenURL (when the desktop has an opener for it,
+// xdg-open on PATH), else through showUnopenedPage. For windowed runs.
+void installPageOpener();
+
 }  // namespace desktop

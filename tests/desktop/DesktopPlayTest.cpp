@@ -258,4 +258,24 @@ TEST_F(DesktopPlayTest, KeysTypedWithTheKeyboardPianoOffAreOnlyKeys) {
     EXPECT_EQ(game->getGameState(), 0) << "no note played";
 }
 
+TEST_F(DesktopPlayTest, APageThatCannotBeOpenedIsShownWithItsAddress) {
+    desktop::showUnopenedPage("http://site.test/device/piano", false);
+    engine::Node* tip = director()->getRunningScene()->getChildByTag(desktop::kTagUnopenedPage);
+    auto* tips = dynamic_cast<TipsLayer*>(tip);
+    ASSERT_NE(tips, nullptr);
+    std::string texts;
+    std::vector<engine::Node*> nodes{tips};
+    while (!nodes.empty()) {
+        engine::Node* node = nodes.back();
+        nodes.pop_back();
+        if (auto* label = dynamic_cast<engine::Label*>(node)) texts += label->getString() + "|";
+        for (engine::Node* child : node->getChildren()) nodes.push_back(child);
+    }
+    EXPECT_NE(texts.find("http://site.test/device/piano"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(desktop::kUnopenedPageTitle), std::string::npos) << texts;
+    escape();
+    EXPECT_EQ(director()->getRunningScene()->getChildByTag(desktop::kTagUnopenedPage), nullptr);
+    EXPECT_FALSE(director()->getOpenGLView()->isEnded()) << "Escape closed the dialog, not the program";
+}
+
 }  // namespace
