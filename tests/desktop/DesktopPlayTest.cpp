@@ -246,6 +246,16 @@ TEST_F(DesktopPlayTest, TheConnectToggleWithoutAMidiKeyboardShowsWhatToCheck) {
     EXPECT_EQ(home_->getConnectToggle()->getSelectedIndex(), 0u);
     escape();
     EXPECT_EQ(home_->getChildByTag(HelloWorld::kTagBluetoothTip), nullptr);
+
+    // The game's toggle says the same.
+    GameScene* game = startWithKeys(0, SDL_SCANCODE_LEFT, SDLK_LEFT);
+    ASSERT_NE(game, nullptr);
+    game->getConnectToggle()->activate();
+    frames(3);
+    EXPECT_NE(dynamic_cast<TipsLayer*>(game->getChildByTag(GameScene::kTagTips)), nullptr);
+    escape();
+    EXPECT_EQ(game->getChildByTag(GameScene::kTagTips), nullptr) << "Escape closes the tip first";
+    EXPECT_EQ(onScreen<GameScene>(), game);
 }
 
 TEST_F(DesktopPlayTest, KeysTypedWithTheKeyboardPianoOffAreOnlyKeys) {
