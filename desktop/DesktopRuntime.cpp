@@ -41,8 +41,8 @@ bool envSet(const char* name) {
 
 // --- desktop play: the window's face and the keyboard piano --------------------
 
-// The game's name, the window's title.
-constexpr const char* kWindowTitle = "viduv";
+// The game's name (as the title picture shows it), the window's title.
+constexpr const char* kWindowTitle = "小老鼠学钢琴";
 // The window's icon: the mouse of the target tiles.
 constexpr const char* kWindowIcon = "res/GameScene/character/pic_mouse_0.png";
 
