@@ -190,6 +190,8 @@ TEST_F(DesktopPlayTest, TheComputerKeyboardsModeKeyActsOnTheResultPanelAsThePian
 
 TEST_F(DesktopPlayTest, EscapeGoesBackOneLevelAtATimeAndQuitsOnTheBareList) {
     // A game in progress: back to the list, without a record.
+    const std::string recordKey = std::string(SongCatalogue::midiFileName(2)) + "_2";
+    engine::SettingsStore::getInstance()->setInt(recordKey, 0);
     GameScene* game = startWithKeys(2, SDL_SCANCODE_RIGHT, SDLK_RIGHT);
     ASSERT_NE(game, nullptr);
     const unsigned lit = static_cast<unsigned>(game->getLitKey()->getTag()) + 1;
@@ -198,6 +200,9 @@ TEST_F(DesktopPlayTest, EscapeGoesBackOneLevelAtATimeAndQuitsOnTheBareList) {
     escape();
     EXPECT_EQ(onScreen<HelloWorld>(), home_);
     EXPECT_EQ(director()->getSceneStackSize(), 1u);
+    frames(30);
+    EXPECT_EQ(game->getScoreLayer(), nullptr) << "no result for an abandoned game";
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt(recordKey), 0) << "and no record";
 
     // The mode popup, the help pages, a tip: one Escape each, the topmost first.
     tap(SDL_SCANCODE_RETURN, SDLK_RETURN);
