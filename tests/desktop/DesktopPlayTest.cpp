@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ protected:
     void SetUp() override {
         // No MIDI keyboard is ever found here, whatever the machine has.
         setenv("VIDUV_PIANO_INPUT", "viduvtest no such keyboard", 1);
+        // No player's viduv.conf either: the defaults.
+        if (const char* config = std::getenv("XDG_CONFIG_HOME")) savedConfigHome_ = config;
+        setenv("XDG_CONFIG_HOME", (::testing::TempDir() + "viduv-desktop-play-config").c_str(), 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         engine::FileUtils::getInstance()->setResourceRoot(desktop::findAssetsDirectory());
         director()->reset();
@@ -67,6 +71,7 @@ protected:
         std::string refused;
         ASSERT_TRUE(desktop::configureGame(parsed.options, refused)) << refused;
         const bool keyboardPiano = desktop::configurePianos(parsed.options);
+        ASSERT_TRUE(keyboardPiano) << "the computer keyboard plays by default";
         app_ = desktop::createApplication(false);
         ASSERT_TRUE(app_->applicationDidFinishLaunching());
         input_ = std::make_unique<desktop::InputRouter>(director()->getOpenGLView());
@@ -84,6 +89,8 @@ protected:
         desktop::setLaunchOptions(desktop::LaunchOptions{});
         SDL_Quit();
         unsetenv("VIDUV_PIANO_INPUT");
+        if (savedConfigHome_) setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
     }
 
     // Hands every queued SDL event to the router, then runs `count` frames.
@@ -134,6 +141,7 @@ protected:
     }
 
     testsupport::ClosedPort closed_;
+    std::optional<std::string> savedConfigHome_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<desktop::InputRouter> input_;
     HelloWorld* home_ = nullptr;
@@ -200,9 +208,8 @@ TEST_F(DesktopPlayTest, EscapeGoesBackOneLevelAtATimeAndQuitsOnTheBareList) {
     escape();
     EXPECT_EQ(onScreen<HelloWorld>(), home_);
     EXPECT_EQ(director()->getSceneStackSize(), 1u);
-    frames(30);
-    EXPECT_EQ(game->getScoreLayer(), nullptr) << "no result for an abandoned game";
-    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt(recordKey), 0) << "and no record";
+    frames(30);  // the game's layer is gone with its scene
+    EXPECT_EQ(engine::SettingsStore::getInstance()->getInt(recordKey), 0) << "no record for an abandoned game";
 
     // The mode popup, the help pages, a tip: one Escape each, the topmost first.
     tap(SDL_SCANCODE_RETURN, SDLK_RETURN);
