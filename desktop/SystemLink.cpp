@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "app/AppShell.h"
 #include "app/LoadingScene.h"
@@ -113,28 +112,8 @@ bool RequestedGame::afterFrame() {
 
 // --- the pianos ------------------------------------------------------------------
 
-namespace {
-
-std::string trimmedText(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-}  // namespace
-
 bool readPianoSettings(const std::string& path, PianoSettings& settings) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const std::string content = trimmedText(line);
-        const std::size_t equals = content.find('=');
-        if (content.empty() || content[0] == '#' || equals == std::string::npos) continue;
-        const std::string key = trimmedText(content.substr(0, equals));
-        const std::string value = trimmedText(content.substr(equals + 1));
+    return WebServiceSettings::readSettingLines(path, [&](const std::string& key, const std::string& value, int number) {
         if (key == "keyboard_piano") {
             if (value == "on") settings.keyboardPiano = true;
             else if (value == "off") settings.keyboardPiano = false;
@@ -144,8 +123,7 @@ bool readPianoSettings(const std::string& path, PianoSettings& settings) {
         } else if (key == "midi_out") {
             settings.midiOut = value;
         }
-    }
-    return true;
+    });
 }
 
 PianoSettings pianoSettings(const LaunchOptions& options, const std::string& configPath) {

@@ -269,15 +269,14 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     }
 }
 
-void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
-    std::vector<EventListener*>& snapshot = collect(EventListener::Type::KEYBOARD);
+template <typename Call>
+void EventDispatcher::deliverUntilStopped(EventListener::Type type, Event* event, Call call) {
+    std::vector<EventListener*>& snapshot = collect(type);
     ++depth_;
     for (EventListener* l : snapshot) {
         if (!l->registered_ || !l->enabled_ || l->paused_) continue;
-        auto* listener = static_cast<EventListenerKeyboard*>(l);
         event->currentTarget_ = l->node_;
-        const auto& callback = event->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
-        if (callback) callback(event->getKeyCode(), event);
+        call(l);
         if (event->isStopped()) break;
     }
     event->currentTarget_ = nullptr;
@@ -285,19 +284,19 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     releaseSnapshot(snapshot);
 }
 
+void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+    deliverUntilStopped(EventListener::Type::KEYBOARD, event, [event](EventListener* l) {
+        auto* listener = static_cast<EventListenerKeyboard*>(l);
+        const auto& callback = event->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
+        if (callback) callback(event->getKeyCode(), event);
+    });
+}
+
 void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
-    std::vector<EventListener*>& snapshot = collect(EventListener::Type::MOUSE);
-    ++depth_;
-    for (EventListener* l : snapshot) {
-        if (!l->registered_ || !l->enabled_ || l->paused_) continue;
+    deliverUntilStopped(EventListener::Type::MOUSE, event, [event](EventListener* l) {
         auto* listener = static_cast<EventListenerMouse*>(l);
-        event->currentTarget_ = l->node_;
         if (listener->onMouseScroll) listener->onMouseScroll(event);
-        if (event->isStopped()) break;
-    }
-    event->currentTarget_ = nullptr;
-    --depth_;
-    releaseSnapshot(snapshot);
+    });
 }
 
 }  // namespace engine

@@ -79,6 +79,10 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
     void dispatchMouseEvent(EventMouse* event);
+    // Calls `call(listener)` for each eligible listener of the type, in
+    // order, until the event is stopped (keys and scrolls).
+    template <typename Call>
+    void deliverUntilStopped(EventListener::Type type, Event* event, Call call);
     // Fills the snapshot of this depth with the eligible listeners of a type, in order.
     std::vector<EventListener*>& collect(EventListener::Type type);
     void releaseSnapshot(std::vector<EventListener*>& snapshot);

@@ -33,6 +33,7 @@
 #include "piano/ComputerKeyboardPiano.h"
 #include "result/ScoreLayer.h"
 #include "songs/SongCatalogue.h"
+#include "RunningScene.h"
 #include "support/ClosedPort.h"
 #include "ui/TipsLayer.h"
 
@@ -40,14 +41,7 @@ namespace {
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
-template <typename T>
-T* onScreen() {
-    engine::Scene* scene = director()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
+using desktop_test::onScreen;
 
 class DesktopPlayTest : public ::testing::Test {
 protected:
