@@ -21,6 +21,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/desktop/SDLAudioBackend.h"
 #include "engine/platform/desktop/SDLGLView.h"
 #include "engine/render/NullRenderer.h"
@@ -39,6 +40,38 @@ constexpr double kMaxStep = 0.25;
 bool envSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// --- desktop play: the window's face and the keyboard piano --------------------
+
+// The game's name (as the title picture shows it), the window's title.
+constexpr const char* kWindowTitle = "小老鼠学钢琴";
+// The window's icon: the mouse of the target tiles.
+constexpr const char* kWindowIcon = "res/GameScene/character/pic_mouse_0.png";
+
+// Gives the window its icon; false (with a log line) when the picture is missing.
+bool setWindowIcon(SDL_Window* window) {
+    engine::Image icon;
+    const std::string path = engine::FileUtils::getInstance()->getResourceRoot() + "/" + kWindowIcon;
+    if (!window || !icon.initWithImageFile(path)) {
+        engine::log("viduv: no window icon (%s)", kWindowIcon);
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(icon.getPixels().data()), icon.getWidth(), icon.getHeight(), 32,
+        icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+// The computer keyboard plays through the same connector commands as a MIDI
+// keyboard, unless turned off (--no-keyboard-piano, keyboard_piano = off).
+void setUpKeyboardPiano(InputRouter& input, bool on) {
+    input.setKeyboardPiano(on);
+    engine::log("viduv: the computer keyboard %s", on ? "plays the piano (Z..M, Q..U; Tab mode, Space select)"
+                                                      : "does not play the piano");
 }
 
 // The window, its renderer and its input; torn down renderer first.
@@ -68,12 +101,13 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
     windowOptions.hidden = !options.screenshot.empty();
     windowOptions.resizable = options.screenshot.empty();
     auto window = std::make_unique<Window>();
-    window->view = engine::SDLGLView::create("viduv", windowOptions);
+    window->view = engine::SDLGLView::create(kWindowTitle, windowOptions);
     if (!window->view) {
         why = "no GL window can be made";
         return nullptr;
     }
     window->view->retain();
+    setWindowIcon(window->view->getWindow());
     // Scenes are laid out once, for the launch's visible area: a resized
     // window shows that area whole, between black bars.
     window->view->setKeepVisibleAreaOnResize(true);
@@ -260,6 +294,7 @@ std::string missingDisplayReason() {
 
 int runDesktop(const LaunchOptions& options) {
     setLaunchOptions(options);
+    if (options.listMidi) return printMidiPorts(options, stdout);
 
     const std::string assets = findAssetsDirectory();
     if (assets.empty()) {
@@ -277,6 +312,7 @@ int runDesktop(const LaunchOptions& options) {
         std::fputs(usageErrorLine(refused).c_str(), stderr);
         return kExitUsage;
     }
+    const bool keyboardPiano = configurePianos(options);
     std::unique_ptr<engine::Application> app = createApplication(options.showcase);
     if (!app) {
         engine::log(engine::LogLevel::Error, "viduv: no application to run");
@@ -296,6 +332,8 @@ int runDesktop(const LaunchOptions& options) {
 
     engine::NullRenderer nullRenderer;
     if (window) {
+        setUpKeyboardPiano(*window->input, keyboardPiano);
+        installPageOpener();
         director->setOpenGLView(window->view);
         director->setRenderer(window->renderer.get());
         installSound();

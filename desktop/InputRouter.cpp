@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/platform/GLView.h"
+#include "piano/BlePianoConnector.h"
 
 namespace desktop {
 
@@ -48,6 +49,14 @@ EventKeyboard::KeyCode InputRouter::keyCodeFor(std::int32_t key) {
             return K::KEY_UP_ARROW;
         case SDLK_DOWN:
             return K::KEY_DOWN_ARROW;
+        case SDLK_PAGEUP:
+            return K::KEY_PG_UP;
+        case SDLK_PAGEDOWN:
+            return K::KEY_PG_DOWN;
+        case SDLK_HOME:
+            return K::KEY_HOME;
+        case SDLK_END:
+            return K::KEY_END;
         default:
             return K::KEY_NONE;
     }
@@ -123,13 +132,17 @@ bool InputRouter::handle(const SDL_Event& event) {
             return true;
         }
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releasePianoKeys();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseDown_ || !fingers_.empty())) {
                 cancelAll();
                 return true;
             }
             return false;
+        case SDL_MOUSEWHEEL:
+            return handleWheel(event);
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (handlePianoKey(event)) return true;
             const EventKeyboard::KeyCode code = keyCodeFor(event.key.keysym.sym);
             if (code == EventKeyboard::KeyCode::KEY_NONE) return false;
             if (event.type == SDL_KEYDOWN) {
@@ -150,6 +163,64 @@ bool InputRouter::handle(const SDL_Event& event) {
         default:
             return false;
     }
+}
+
+// --- wheel and keyboard piano -------------------------------------------------
+
+bool InputRouter::handleWheel(const SDL_Event& event) {
+    if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+    float x = event.wheel.preciseX;
+    float y = event.wheel.preciseY;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        x = -x;
+        y = -y;
+    }
+    if (x == 0.f && y == 0.f) return false;
+    view_->handleMouseScroll(static_cast<float>(event.wheel.mouseX) * ratioX_,
+                             static_cast<float>(event.wheel.mouseY) * ratioY_, x, y);
+    return true;
+}
+
+// SDL's scancodes are the USB HID usage ids the keyboard piano reads.
+static_assert(SDL_SCANCODE_A == ComputerKeyboardPiano::kUsageA && SDL_SCANCODE_Z == ComputerKeyboardPiano::kUsageZ);
+static_assert(SDL_SCANCODE_1 == ComputerKeyboardPiano::kUsage1 && SDL_SCANCODE_0 == ComputerKeyboardPiano::kUsage0);
+static_assert(SDL_SCANCODE_TAB == ComputerKeyboardPiano::kUsageTab &&
+              SDL_SCANCODE_SPACE == ComputerKeyboardPiano::kUsageSpace);
+
+void InputRouter::setKeyboardPiano(bool enabled) {
+    if (!enabled) releasePianoKeys();
+    keyboardPiano_ = enabled;
+}
+
+bool InputRouter::handlePianoKey(const SDL_Event& event) {
+    if (!keyboardPiano_) return false;
+    const int usage = static_cast<int>(event.key.keysym.scancode);
+    if (!ComputerKeyboardPiano::commandForUsage(usage)) return false;
+    // A key with Ctrl, Alt or the system key held is a shortcut, not a note;
+    // its release still ends a note that was playing.
+    const bool shortcut = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+    if (event.type == SDL_KEYDOWN) {
+        if (shortcut && !piano_.isDown(usage)) return false;
+        // A held key repeats: no new press.
+        if (event.key.repeat) return true;
+        if (const std::optional<PianoCommandEvent> command = piano_.press(usage)) sendPiano(*command);
+        return true;
+    }
+    if (!piano_.isDown(usage)) return !shortcut;
+    if (const std::optional<PianoCommandEvent> command = piano_.release(usage)) sendPiano(*command);
+    return true;
+}
+
+void InputRouter::releasePianoKeys() {
+    for (const PianoCommandEvent& command : piano_.releaseAll()) sendPiano(command);
+}
+
+void InputRouter::sendPiano(const PianoCommandEvent& command) {
+    if (pianoSink_) {
+        pianoSink_(command);
+        return;
+    }
+    BlePianoConnector::getInstance()->pianoCommand(command.command, command.value, command.state);
 }
 
 }  // namespace desktop

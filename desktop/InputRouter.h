@@ -6,6 +6,12 @@
 // Escape or the Android back key is the engine's back key. Coordinates go to
 // the view in frame pixels, origin top-left. A file dropped on the window goes
 // to the file-drop handler, if one is set. Main thread only.
+//
+// The mouse wheel and a touchpad's two-finger scroll (SDL's precise deltas)
+// go to the view as scrolls at the mouse position. With the keyboard piano on
+// (ComputerKeyboardPiano), its keys go to the piano connector as commands,
+// exactly as a MIDI keyboard's do, and are not engine keys as well; a key
+// repeat is no new press, and losing the focus releases the keys held.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +19,7 @@
 #include <vector>
 
 #include "engine/event/EventKeyboard.h"
+#include "piano/ComputerKeyboardPiano.h"
 
 union SDL_Event;
 
@@ -44,7 +51,21 @@ public:
     // The engine key for an SDL key code (SDL_Keycode); KEY_NONE when it has none.
     static engine::EventKeyboard::KeyCode keyCodeFor(std::int32_t sdlKey);
 
+    // --- the computer keyboard as a piano ---------------------------------
+    // Where the keyboard piano's commands go; by default the piano connector
+    // (BlePianoConnector::pianoCommand).
+    using PianoSink = std::function<void(const PianoCommandEvent&)>;
+    void setKeyboardPiano(bool enabled);
+    bool isKeyboardPianoEnabled() const { return keyboardPiano_; }
+    void setPianoSink(PianoSink sink) { pianoSink_ = std::move(sink); }
+
 private:
+    bool handleWheel(const SDL_Event& event);
+    // True when the key event belongs to the keyboard piano (and was handled).
+    bool handlePianoKey(const SDL_Event& event);
+    void releasePianoKeys();
+    void sendPiano(const PianoCommandEvent& command);
+
     int touchIdForFinger(std::int64_t finger, bool create);
     void releaseFinger(std::int64_t finger);
     void cancelAll();
@@ -59,6 +80,9 @@ private:
     };
     std::vector<Finger> fingers_;
     FileDropHandler fileDrop_;
+    bool keyboardPiano_ = false;
+    ComputerKeyboardPiano piano_;
+    PianoSink pianoSink_;
 };
 
 }  // namespace desktop

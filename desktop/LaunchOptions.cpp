@@ -76,6 +76,37 @@ bool parseSongLibraryOption(const std::vector<std::string>& args, std::size_t& i
     return true;
 }
 
+// The pianos' options and keys.
+std::string pianoUsage() {
+    return "  --no-keyboard-piano  the computer keyboard does not play (viduv.conf: keyboard_piano = off)\n"
+           "  --list-midi        print the MIDI ports (\"in <name>\", \"out <name>\") and exit\n"
+           "  --midi-in NAME     the MIDI keyboard: a part of its input port's name, any case\n"
+           "                     (viduv.conf: midi_in = NAME)\n"
+           "  --midi-out NAME    the port for its key lights (viduv.conf: midi_out = NAME)\n"
+           "computer keyboard as the piano: lower octave Z S X D C V G B H N J M,\n"
+           "  upper octave Q 2 W 3 E R 5 T 6 Y 7 U, Tab the mode button, Space the select button\n"
+           "keys: Escape goes back, Up/Down/Enter pick a song, Left/Right/Enter a mode,\n"
+           "  PageUp/PageDown/Home/End and the wheel scroll the list\n";
+}
+
+bool isPianoValueOption(const std::string& name) { return name == "--midi-in" || name == "--midi-out"; }
+bool isPianoFlag(const std::string& name) { return name == "--no-keyboard-piano" || name == "--list-midi"; }
+
+// False with `error` set for a bad value.
+bool readPianoOption(const std::string& name, const std::string& value, LaunchOptions& o, std::string& error) {
+    if (name == "--no-keyboard-piano") {
+        o.noKeyboardPiano = true;
+    } else if (name == "--list-midi") {
+        o.listMidi = true;
+    } else if (value.empty()) {
+        error = name + " needs a part of a port name";
+        return false;
+    } else {
+        (name == "--midi-in" ? o.midiIn : o.midiOut) = value;
+    }
+    return true;
+}
+
 // The song library's rules between options; "" when they hold.
 std::string checkSongLibraryOptions(const LaunchOptions& o) {
     const int commands = (!o.importFiles.empty() ? 1 : 0) + (o.listSongs ? 1 : 0) + (o.removeSong ? 1 : 0) +
@@ -95,6 +126,7 @@ std::string launchUsage() {
     return "usage: viduv [--song N --mode classic|speed] [--autoplay] [--headless] [--frames N]\n"
            "             [--screenshot FILE] [--size WxH] [--api-base URL] [--site-base URL]\n"
            "             [--verbose] [--version] [--help]\n"
+           "             [--no-keyboard-piano] [--list-midi] [--midi-in NAME] [--midi-out NAME]\n"
            "  --song N           start song N (0 to 38)\n"
            "  --mode M           classic or speed (default classic; needs --song)\n"
            "  --autoplay         a perfect player plays the song (needs --song)\n"
@@ -112,7 +144,8 @@ std::string launchUsage() {
            "  --track N          with one file: take the melody from track N (0-based, as mididump counts)\n"
            "  --song-file FILE   import FILE, then play it (with --mode, --autoplay, --headless)\n"
            "  --list-songs       print every song: <song number> <title>\n"
-           "  --remove-song N    remove imported song N (39 and up) with its records\n";
+           "  --remove-song N    remove imported song N (39 and up) with its records\n"
+           + pianoUsage();
 }
 
 std::string usageErrorLine(const std::string& error) { return "viduv: " + error + "; try 'viduv --help'\n"; }
@@ -139,9 +172,9 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const bool takesValue = name == "--song" || name == "--mode" || name == "--frames" || name == "--screenshot" ||
+        const bool takesValue = isPianoValueOption(name) || name == "--song" || name == "--mode" || name == "--frames" || name == "--screenshot" ||
                                 name == "--size" || name == "--api-base" || name == "--site-base";
-        const bool isFlag = name == "--autoplay" || name == "--headless" || name == "--verbose" ||
+        const bool isFlag = isPianoFlag(name) || name == "--autoplay" || name == "--headless" || name == "--verbose" ||
                             name == "--version" || name == "--help" || name == "-h";
         if (!takesValue && !isFlag) return fail("unknown argument '" + args[i] + "'");
         if (isFlag && inlineValue) return fail(name + " takes no value");
@@ -157,7 +190,10 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             }
         }
 
-        if (name == "--song") {
+        if (isPianoValueOption(name) || isPianoFlag(name)) {
+            std::string error;
+            if (!readPianoOption(name, value, o, error)) return fail(error);
+        } else if (name == "--song") {
             long song = 0;
             if (!parseInteger(value, 0, LaunchOptions::kSongCount - 1, song))
                 return fail("--song must be a song number from 0 to 38, not '" + value + "'");

@@ -4,6 +4,7 @@
 //   viduv [--song N --mode classic|speed] [--autoplay] [--headless]
 //         [--frames N] [--screenshot FILE] [--size WxH]
 //         [--api-base URL] [--site-base URL] [--verbose] [--version] [--help]
+//         [--no-keyboard-piano] [--list-midi] [--midi-in NAME] [--midi-out NAME]
 //   viduv --import FILE... [--track N]
 //   viduv --song-file FILE [--track N] [--mode classic|speed] [--autoplay] [--headless] ...
 //   viduv --list-songs
@@ -53,6 +54,12 @@ struct LaunchOptions {
     bool listSongs = false;                // --list-songs: print every song and exit
     std::optional<int> removeSong;         // --remove-song: remove this imported song and exit
     bool version = false;
+
+    // --- the pianos: the computer keyboard and the MIDI keyboard ----------
+    bool noKeyboardPiano = false;  // --no-keyboard-piano
+    bool listMidi = false;         // --list-midi: print the MIDI ports and exit
+    std::string midiIn;            // part of the MIDI input port's name; empty: not given
+    std::string midiOut;           // part of the MIDI output port's name (the lights)
 };
 
 struct ParseResult {

@@ -5,12 +5,14 @@
 // preloaded at start-up, and the game asked for with --song, pushed over the
 // home scene.
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "desktop/LaunchOptions.h"
 #include "engine/platform/Application.h"
+#include "piano/MidiKeyboardConfig.h"
 
 namespace desktop {
 
@@ -85,5 +87,45 @@ private:
     bool over_ = false;
     std::string result_;
 };
+
+// --- the pianos: the computer keyboard and the MIDI keyboard ------------------
+// Their settings come from the configuration file (viduv.conf: keyboard_piano
+// = on|off, midi_in = NAME, midi_out = NAME), then the VIDUV_PIANO_*
+// environment variables, then the command line, each overriding the one before.
+
+struct PianoSettings {
+    bool keyboardPiano = true;
+    std::string midiIn;   // a part of the input port's name; empty: the first keyboard
+    std::string midiOut;  // a part of the output port's name; empty: the keyboard's own
+};
+// Reads the piano keys of a configuration file into `settings` (other keys
+// are left to their readers; an unusable value is logged and skipped). False
+// when the file cannot be read.
+bool readPianoSettings(const std::string& path, PianoSettings& settings);
+// The settings of this run: the file at `configPath` (the default
+// configuration file when empty), then the command line.
+PianoSettings pianoSettings(const LaunchOptions& options, const std::string& configPath = {});
+// The MIDI keyboard's configuration for these settings, with the environment
+// variables applied between the file and the command line; problems with
+// the variables are logged.
+MidiKeyboardConfig midiKeyboardConfig(const PianoSettings& settings, const LaunchOptions& options);
+// Hands the MIDI keyboard's configuration to the piano bridge before the game
+// launches; returns whether the computer keyboard plays.
+bool configurePianos(const LaunchOptions& options);
+// --list-midi: writes "in <name>" and "out <name>" lines to `out`, one per
+// port; returns the exit code (1 when there is no MIDI system to ask, with
+// the reason on stderr).
+int printMidiPorts(const LaunchOptions& options, std::FILE* out);
+
+// --- web pages --------------------------------------------------------------------
+// A page no opener took: a tips dialog on the running scene shows its address,
+// which is also put on the clipboard (when `copy` is true and SDL has one).
+// Returns whether the address went to the clipboard.
+inline constexpr const char* kUnopenedPageTitle = "无法打开网页";
+inline constexpr int kTagUnopenedPage = 4002;
+bool showUnopenedPage(const std::string& url, bool copy = true);
+// Pages open through SDL_OpenURL (when the desktop has an opener for it,
+// xdg-open on PATH), else through showUnopenedPage. For windowed runs.
+void installPageOpener();
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/EventTouch.h"
 #include "engine/event/Touch.h"
@@ -211,6 +212,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event) return;
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
+    } else if (event->getType() == Event::Type::MOUSE) {
+        dispatchMouseEvent(static_cast<EventMouse*>(event));
     } else {
         dispatchKeyboardEvent(static_cast<EventKeyboard*>(event));
     }
@@ -266,20 +269,34 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     }
 }
 
-void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
-    std::vector<EventListener*>& snapshot = collect(EventListener::Type::KEYBOARD);
+template <typename Call>
+void EventDispatcher::deliverUntilStopped(EventListener::Type type, Event* event, Call call) {
+    std::vector<EventListener*>& snapshot = collect(type);
     ++depth_;
     for (EventListener* l : snapshot) {
         if (!l->registered_ || !l->enabled_ || l->paused_) continue;
-        auto* listener = static_cast<EventListenerKeyboard*>(l);
         event->currentTarget_ = l->node_;
-        const auto& callback = event->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
-        if (callback) callback(event->getKeyCode(), event);
+        call(l);
         if (event->isStopped()) break;
     }
     event->currentTarget_ = nullptr;
     --depth_;
     releaseSnapshot(snapshot);
+}
+
+void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+    deliverUntilStopped(EventListener::Type::KEYBOARD, event, [event](EventListener* l) {
+        auto* listener = static_cast<EventListenerKeyboard*>(l);
+        const auto& callback = event->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
+        if (callback) callback(event->getKeyCode(), event);
+    });
+}
+
+void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
+    deliverUntilStopped(EventListener::Type::MOUSE, event, [event](EventListener* l) {
+        auto* listener = static_cast<EventListenerMouse*>(l);
+        if (listener->onMouseScroll) listener->onMouseScroll(event);
+    });
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Delivers touches and keys to listeners, in this order:
+// Delivers touches, keys and wheel scrolls to listeners, in this order:
 //   1. fixed-priority listeners with a priority below 0, lowest first;
 //   2. scene-graph listeners, front-most node first: higher global z-order
 //      first, then the reverse of the drawing order (what is drawn last is on
@@ -28,6 +28,7 @@ namespace engine {
 
 class Event;
 class EventKeyboard;
+class EventMouse;
 class EventTouch;
 class Node;
 
@@ -77,6 +78,11 @@ public:
 private:
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);
+    void dispatchMouseEvent(EventMouse* event);
+    // Calls `call(listener)` for each eligible listener of the type, in
+    // order, until the event is stopped (keys and scrolls).
+    template <typename Call>
+    void deliverUntilStopped(EventListener::Type type, Event* event, Call call);
     // Fills the snapshot of this depth with the eligible listeners of a type, in order.
     std::vector<EventListener*>& collect(EventListener::Type type);
     void releaseSnapshot(std::vector<EventListener*>& snapshot);

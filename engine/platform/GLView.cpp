@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventMouse.h"
 #include "engine/event/EventTouch.h"
 #include "engine/event/Touch.h"
 #include "engine/platform/Director.h"
@@ -234,6 +235,12 @@ void GLView::handleKeyPressed(EventKeyboard::KeyCode keyCode) {
 
 void GLView::handleKeyReleased(EventKeyboard::KeyCode keyCode) {
     EventKeyboard event(keyCode, false);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLView::handleMouseScroll(float x, float y, float scrollX, float scrollY) {
+    if (visibleKept_ && !showsScene(x, y)) return;
+    EventMouse event(convertToDesign(Vec2(x, y)), scrollX, scrollY);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 

@@ -119,6 +119,9 @@ public:
 
     void handleKeyPressed(EventKeyboard::KeyCode keyCode);
     void handleKeyReleased(EventKeyboard::KeyCode keyCode);
+    // A wheel or touchpad scroll at frame pixel (x, y), in wheel steps
+    // (EventMouse); ignored in a bar while the visible area is kept.
+    void handleMouseScroll(float x, float y, float scrollX, float scrollY);
 
     // The director ended: the platform should close the window and quit.
     void end() { ended_ = true; }

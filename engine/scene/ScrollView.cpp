@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/event/EventMouse.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Renderer.h"
 
@@ -43,12 +45,14 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     setContainer(container);
     setViewSize(viewSize);
     setTouchEnabled(true);
+    setWheelEnabled(true);
     return true;
 }
 
 ScrollView::~ScrollView() {
     if (touch_) touch_->release();
     if (touchListener_) touchListener_->release();
+    if (wheelListener_) wheelListener_->release();
 }
 
 void ScrollView::setViewSize(const Size& size) {
@@ -135,6 +139,7 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float seconds) {
 
 void ScrollView::stopScrolling() {
     gliding_ = false;
+    clampedGlide_ = false;
     animating_ = false;
     if (scrolling_) {
         scrolling_ = false;
@@ -155,12 +160,16 @@ void ScrollView::step(float dt) {
         animating_ = t < 1.f;
         applyOffset(t < 1.f ? animationFrom_ + (animationTo_ - animationFrom_) * t : animationTo_);
     } else if (gliding_) {
-        Vec2 offset = getContentOffset() + velocity_ * dt;
-        if (!bounceable_) offset = clampedOffset(offset);
-        applyOffset(offset);
+        const Vec2 before = getContentOffset();
+        Vec2 offset = before + velocity_ * dt;
+        if (!bounceable_ || clampedGlide_) offset = clampedOffset(offset);
+        // A glide held at a bound has nothing left to move.
+        if (offset == before) velocity_ = Vec2::ZERO;
+        else applyOffset(offset);
         velocity_ *= std::pow(kDecelerationRate, dt * 60.f);
         if (velocity_.length() <= kStopSpeed || !isInsideBounds(getContentOffset())) {
             gliding_ = false;
+            clampedGlide_ = false;
             relocate();
         }
     }
@@ -174,6 +183,64 @@ void ScrollView::relocate() {
     const Vec2 offset = getContentOffset();
     const Vec2 target = clampedOffset(offset);
     if (!offset.equals(target, kBoundsTolerance)) setContentOffsetInDuration(target, kBounceDuration);
+}
+
+void ScrollView::scrollBy(const Vec2& delta) {
+    if (!container_) return;
+    stopScrolling();
+    const Vec2 before = getContentOffset();
+    const Vec2 offset = clampedOffset(before + delta);
+    if (offset != before) applyOffset(offset);
+    velocity_ = (offset - before) * kWheelGlide;
+    if (velocity_.length() <= kStopSpeed) return;
+    gliding_ = true;
+    clampedGlide_ = true;
+    startScrolling();
+}
+
+void ScrollView::scrollByPages(float pages) {
+    // Toward the bottom of the content the container moves up.
+    const Vec2 target = clampedOffset(getContentOffset() + Vec2(0.f, viewSize_.height * pages));
+    setContentOffsetInDuration(target, kBounceDuration);
+}
+
+void ScrollView::scrollToTop() {
+    setContentOffsetInDuration(Vec2(getContentOffset().x, minContainerOffset().y), kBounceDuration);
+}
+
+void ScrollView::scrollToBottom() {
+    setContentOffsetInDuration(Vec2(getContentOffset().x, maxContainerOffset().y), kBounceDuration);
+}
+
+void ScrollView::setWheelEnabled(bool enabled) {
+    if (enabled == isWheelEnabled()) return;
+    if (!enabled) {
+        getEventDispatcher()->removeEventListener(wheelListener_);
+        wheelListener_->release();
+        wheelListener_ = nullptr;
+        return;
+    }
+    wheelListener_ = EventListenerMouse::create();
+    wheelListener_->retain();
+    wheelListener_->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheelListener_, this);
+}
+
+bool ScrollView::onMouseScroll(EventMouse* event) {
+    if (!event || !container_ || !isVisibleInTree() || dragging_) return false;
+    if (!Rect(Vec2::ZERO, viewSize_).containsPoint(convertToNodeSpace(event->getLocation()))) return false;
+    event->stopPropagation();
+    // Wheel up shows what lies above: the content moves down.
+    Vec2 delta(-event->getScrollX() * kWheelStep, -event->getScrollY() * kWheelStep);
+    switch (direction_) {
+        case Direction::VERTICAL: delta.x = 0.f; break;
+        case Direction::HORIZONTAL: delta = Vec2(delta.x != 0.f ? delta.x : -delta.y, 0.f); break;
+        case Direction::NONE: delta = Vec2::ZERO; break;
+        case Direction::BOTH: break;
+    }
+    if (delta == Vec2::ZERO) return false;
+    scrollBy(delta);
+    return true;
 }
 
 void ScrollView::setTouchEnabled(bool enabled) {

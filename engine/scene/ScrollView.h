@@ -14,6 +14,11 @@
 // the frame's dt only, so a fixed frame step replays exactly. Without
 // bouncing every offset is clamped into the bounds.
 //
+// A wheel or touchpad scroll (EventMouse) over the view moves the offset by
+// kWheelStep points per wheel step at once and glides on a little, never
+// past the bounds; the view then stops the scroll's propagation. A vertical
+// wheel scrolls a horizontal-only view sideways.
+//
 // Every setContentOffset call and every change of the offset by an animated
 // move, a drag or a glide calls the delegate's scrollViewDidScroll. The view claims a touch that begins inside
 // it (not swallowing) and follows one touch at a time. Children are clipped
@@ -29,7 +34,9 @@
 
 namespace engine {
 
+class EventListenerMouse;
 class EventListenerTouchOneByOne;
+class EventMouse;
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -47,6 +54,8 @@ public:
     static constexpr float kBounceDuration = 0.15f;    // seconds to spring back / animate
     static constexpr float kDecelerationRate = 0.95f;  // speed kept per 1/60 s of gliding
     static constexpr float kStopSpeed = 60.f;          // points per second where gliding ends
+    static constexpr float kWheelStep = 64.f;          // points per wheel step
+    static constexpr float kWheelGlide = 4.f;          // glide speed (per second) per point scrolled
 
     // A view of the size; without a container an empty one is made.
     static ScrollView* create(const Size& viewSize, Node* container = nullptr);
@@ -88,6 +97,22 @@ public:
 
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
     ScrollViewDelegate* getDelegate() const { return delegate_; }
+
+    // Moves the offset by `delta` points at once, clamped into the bounds,
+    // then glides on (kWheelGlide × delta per second, slowing down as after a
+    // drag) and stops at the bounds. The wheel's path; keys may use it too.
+    void scrollBy(const Vec2& delta);
+    // Animated moves (kBounceDuration) by whole view heights (positive:
+    // toward the bottom of the content), to its top and to its bottom.
+    void scrollByPages(float pages);
+    void scrollToTop();
+    void scrollToBottom();
+    // Whether wheel scrolls over the view move it (on by default).
+    void setWheelEnabled(bool enabled);
+    bool isWheelEnabled() const { return wheelListener_ != nullptr; }
+    // The wheel's handler: scrolls when the event's location lies inside the
+    // visible view, and stops the event then. True when it scrolled.
+    bool onMouseScroll(EventMouse* event);
 
     // A touch is down on the view / it has moved far enough to drag.
     bool isDragging() const { return dragging_; }
@@ -132,6 +157,7 @@ private:
     bool clippingToBounds_ = true;
     ScrollViewDelegate* delegate_ = nullptr;
     EventListenerTouchOneByOne* touchListener_ = nullptr;  // retained
+    EventListenerMouse* wheelListener_ = nullptr;          // retained
 
     Touch* touch_ = nullptr;  // retained while tracked
     Vec2 touchPoint_;         // view space, where the last drag step ended
@@ -141,6 +167,7 @@ private:
 
     bool scrolling_ = false;  // a step callback is scheduled
     bool gliding_ = false;
+    bool clampedGlide_ = false;  // a wheel's glide: stops at the bounds
     bool animating_ = false;
     Vec2 animationFrom_, animationTo_;
     float animationDuration_ = 0.f;

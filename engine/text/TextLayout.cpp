@@ -134,6 +134,7 @@ TextLayout TextLayout::create(std::string_view utf8, const TextStyle& style) {
         // then end the line at the last break opportunity, or before that
         // character when the line has none (a word longer than the line).
         // Spaces never push a line over: they end it and are dropped.
+        std::vector<std::pair<size_t, size_t>> ranges;  // [begin, end) of each line, spaces included
         size_t start = 0;
         while (start < paragraph.size()) {
             float width = 0.f;
@@ -148,10 +149,29 @@ TextLayout TextLayout::create(std::string_view utf8, const TextStyle& style) {
                 }
                 width = next;
             }
-            size_t trimmedEnd = end;
-            while (trimmedEnd > start && isSpace(paragraph[trimmedEnd - 1])) --trimmedEnd;
-            emitLine(paragraph, start, trimmedEnd);
+            ranges.emplace_back(start, end);
             start = end;
+        }
+        // A last line of a single character takes one (or, where the rules
+        // forbid that break, a few) from the line above, when they fit.
+        if (ranges.size() >= 2 && ranges.back().second - ranges.back().first == 1 &&
+            !isSpace(paragraph[ranges.back().first])) {
+            auto& above = ranges[ranges.size() - 2];
+            for (size_t j = above.second - 1; j > above.first + 1; --j) {
+                if (!canBreakBefore(paragraph, j)) continue;
+                float width = 0.f;
+                for (size_t k = j; k < paragraph.size(); ++k) width += (k > j ? kerning(paragraph, k) : 0.f) + advances[k];
+                if (width <= boxWidth) {
+                    above.second = j;
+                    ranges.back().first = j;
+                }
+                break;
+            }
+        }
+        for (const auto& [begin, end] : ranges) {
+            size_t trimmedEnd = end;
+            while (trimmedEnd > begin && isSpace(paragraph[trimmedEnd - 1])) --trimmedEnd;
+            emitLine(paragraph, begin, trimmedEnd);
         }
     }
 

@@ -7,8 +7,9 @@
 // up to whole pixels) × lines × line height. A dimension > 0 fixes that side;
 // with a width the text wraps: Latin text at spaces (a word longer than the
 // line breaks between characters), Chinese text between any two characters
-// (closing punctuation such as "，。" is kept off the start of a line and
-// opening punctuation off its end), and "\n" always breaks. Alignment places
+// (closing punctuation such as "，。」》" is kept off the start of a line,
+// opening punctuation such as "「《（" off its end, and a last line of a
+// single character takes one from the line above), and "\n" always breaks. Alignment places
 // each line inside the box width and the block of lines inside the box height.
 
 #include <cstddef>

@@ -123,6 +123,11 @@ public:
     virtual void lightOnKey(int note, bool on);
     void lightNextOnKey(int note);
     void writeLightPress(bool on);
+    // The back key (released): back to the home list as the result layer's
+    // home button does; a game in progress ends without a record. (The result
+    // layer, in front, takes the key itself while shown.)
+    void listenForBackKey();
+    void goBackHome();
 
     // --- piano (GameScenePiano.cpp) ------------------------------------
     virtual void connect(engine::Ref* sender);

@@ -1,6 +1,10 @@
 // GameScene: the two-octave key strip under the board and the key lights,
 // on the strip and on a connected piano.
 
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameScene.h"
@@ -31,6 +35,7 @@ engine::Label* keyLabel(const char* text, float fontSize, float x, float y) {
 }  // namespace
 
 void GameScene::addPianoKeyLayer() {
+    listenForBackKey();
     keyLayer = engine::Layer::create();
     keyLayer->setPosition(visibleOrigin);
     stageLayer->addChild(keyLayer, kZKeyStrip, kTagKeyStrip);
@@ -109,4 +114,29 @@ void GameScene::lightNextOnKey(int note) {
 void GameScene::writeLightPress(bool on) {
     // The hook for a press light on the piano; the piano has none to drive yet.
     (void)on;
+}
+
+// --- the back key -----------------------------------------------------------
+
+void GameScene::listenForBackKey() {
+    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+        event->stopPropagation();
+        goBackHome();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void GameScene::goBackHome() {
+    if (gameState != 2) {
+        // Abandoned: no result, no record, nothing more plays or lights.
+        gameState = 2;
+        touchLocked = true;
+        unscheduleUpdate();
+        if (viduvLayer) viduvLayer->stopAllActions();
+        BlePianoConnector::getInstance()->writeAllLightOn(false);
+        engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    }
+    onHomeButton();
 }

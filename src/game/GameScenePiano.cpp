@@ -85,6 +85,14 @@ void GameScene::onDisconnected(BlePianoErrorType error) {
             addChild(tips, kZTips, kTagTips);
         }
     }
+    if (error == BLE_PIANO_ERROR_NO_KEYBOARD) {
+        // The desktop found no MIDI keyboard to open: say what to check.
+        removeChildByTag(kTagTips, true);
+        if (TipsLayer* tips = TipsLayer::create()) {
+            tips->showTips(BlePiano::kNoKeyboardTitle, BlePiano::kNoKeyboardTip, "确定", nullptr);
+            addChild(tips, kZTips, kTagTips);
+        }
+    }
     showConnectionState();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
+#include "engine/event/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Label.h"
@@ -155,6 +156,7 @@ HelloWorld* HelloWorld::create() {
 }
 
 HelloWorld::~HelloWorld() {
+    NotificationCenter::getInstance()->removeAllObservers(this);
     delete noticeRequest_;
     delete statusRequest_;
     freeAnswered();
@@ -268,6 +270,8 @@ bool HelloWorld::init() {
     addChild(menu, kZMenu);
 
     refreshIntroBtns();
+    NotificationCenter::getInstance()->addObserver(this, &HelloWorld::onUpdatePromptClosed,
+                                                   HomeHost::kPromptClosedNotification, nullptr);
     loadStatus();
     return true;
 }
@@ -291,7 +295,7 @@ void HelloWorld::onExit() {
 }
 
 void HelloWorld::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
-    if (keyCode == EventKeyboard::KeyCode::KEY_BACK) Director::getInstance()->end();
+    if (keyCode == EventKeyboard::KeyCode::KEY_BACK) goBack();
 }
 
 // --- list -------------------------------------------------------------------
@@ -356,6 +360,7 @@ void HelloWorld::tableCellTouched(TableView* table, TableViewCell* cell) {
 
 void HelloWorld::scrollViewDidScroll(ScrollView*) {
     if (modeSelOpen_) showModeSel();
+    refreshKeyRow();
 }
 
 // --- mode popup -------------------------------------------------------------
@@ -463,7 +468,10 @@ void HelloWorld::turnToDevice(Ref*) {
 
 void HelloWorld::showNotice(Ref*) {
     // The board keeps its own copy of the list.
-    if (AnnouncePopLayer* board = AnnouncePopLayer::createWith(notices_, bannerRatio_)) addChild(board, kZNoticeBoard);
+    if (AnnouncePopLayer* board = AnnouncePopLayer::createWith(notices_, bannerRatio_)) {
+        addChild(board, kZNoticeBoard);
+        guardNoticeBoard(board);
+    }
 }
 
 void HelloWorld::onConnected() { connectToggle_->setSelectedIndex(1); }
@@ -476,6 +484,7 @@ void HelloWorld::onDisconnected(BlePianoErrorType error) {
             addChild(tips, kZBluetoothTip, kTagBluetoothTip);
         }
     }
+    if (error == BLE_PIANO_ERROR_NO_KEYBOARD) showNoKeyboardTip();
     connectToggle_->setSelectedIndex(0);
 }
 
@@ -639,7 +648,7 @@ void HelloWorld::readNotices(const rapidjson::Document& json) {
     if (!autoShowKey.empty() && !settings->getBool(autoShowKey, false) && !inReview_) {
         settings->setBool(autoShowKey, true);
         settings->flush();
-        showNotice(nullptr);
+        showNoticeWhenFree();
     }
 }
 
@@ -661,6 +670,7 @@ void HelloWorld::readStatus(const rapidjson::Document& json) {
 void HelloWorld::showUpdateInfo(const std::string& title, const std::string& details, const std::string& link,
                                 const std::string& bvrs, const std::string& required) {
     HomeHost::getInstance()->showUpdateAppTips(title, details, link, bvrs, required);
+    yieldToUpdatePrompt();
 }
 
 void HelloWorld::qvRequestDidFailed(QVHTTPRequestImpl* request, const char*) {

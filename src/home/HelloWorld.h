@@ -3,7 +3,11 @@
 // 39 songs, the bottom bar with the help and device buttons, the notice entry
 // and the piano's connect toggle. Touching a song slides down the mode popup;
 // choosing classic or speed pushes a game scene over this one, which shows
-// again when the game pops itself. The back key quits. The layer also asks the
+// again when the game pops itself. The back key closes the mode popup or the
+// notice board (the dialogs and help pages close themselves), and quits on
+// the bare list. Up and Down move a highlighted row, Enter opens its mode
+// popup, Left and Right pick a mode there and Enter starts it; PageUp,
+// PageDown, Home and End scroll the list. The layer also asks the
 // web service for the configuration and the notices and follows the piano's
 // connection. Main thread only.
 
@@ -81,8 +85,10 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // The back (escape) key ends the director.
+    // The back (escape) key: goBack().
     void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+    // Keyboard navigation of the list and the mode popup.
+    void onKeyPressed(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
 
     // --- menu callbacks and popups --------------------------------------
     virtual void detailTouched(engine::Ref* sender);  // help button
@@ -130,6 +136,29 @@ public:
     void onResume() override {}
     void onCommand(unsigned, unsigned, unsigned) override {}
 
+    // --- back and keyboard navigation (HelloWorldKeys.cpp) ----------------------
+    // Closes the topmost of the notice board and the mode popup; with neither
+    // shown ends the director (the program quits).
+    void goBack();
+    // Moves the highlighted row by `rows` (within the list), scrolling it into view.
+    void moveKeyRow(int rows);
+    // Enter: opens the highlighted row's mode popup, or starts the mode
+    // picked on the open popup.
+    void pressEnter();
+    // Left (classic) and Right (speed) on the open popup.
+    void pickKeyMode(int mode);
+    int getKeyRow() const { return keyRow_; }
+    int getKeyMode() const { return keyMode_; }
+
+    // --- dialog order -----------------------------------------------------------
+    // The notice board opens by itself only while no update prompt is shown;
+    // otherwise it waits until the prompt closes. An update offer that comes
+    // while the board is shown closes the board, which opens again after the
+    // prompt. True while the board waits.
+    bool isNoticeBoardWaiting() const { return noticeBoardWaiting_; }
+    // The notice board on the layer, or null.
+    engine::Node* getNoticeBoard() const;
+
     // --- state, for the desktop program and tests ---------------------------
     bool isModeSelOpen() const { return modeSelOpen_; }
     int getSelectedSong() const { return selectedSong_; }
@@ -173,6 +202,13 @@ private:
     // Long titles of imported songs shrink to fit the row.
     void addImportedMark(engine::TableViewCell* cell, engine::Label* title);
     void scrollSongListTo(int row);
+    // Back key, wheel and veil of a notice board just added.
+    void guardNoticeBoard(engine::Node* board);
+    void refreshKeyRow();
+    void showNoticeWhenFree();
+    void yieldToUpdatePrompt();
+    void onUpdatePromptClosed(engine::Ref* sender);
+    void showNoKeyboardTip();
 
     engine::Vec2 visibleOrigin_;
     engine::Size visibleSize_;
@@ -199,4 +235,8 @@ private:
     QVHTTPRequest* noticeRequest_ = nullptr;
     QVHTTPRequest* statusRequest_ = nullptr;
     std::vector<QVHTTPRequest*> answered_;  // waiting to be freed
+
+    int keyRow_ = -1;  // the row the keys highlight; -1 none
+    int keyMode_ = 0;  // the mode the keys pick on the popup: 0 classic, 2 speed
+    bool noticeBoardWaiting_ = false;
 };

@@ -20,6 +20,12 @@ public:
     virtual void showUpdateAppTips(const std::string& title, const std::string& details, const std::string& link,
                                    const std::string& bvrs, const std::string& required) = 0;
 
+    // True while an update prompt of this host is shown on the running scene
+    // (the desktop's dialog); a host whose prompt is its own window says false.
+    virtual bool isPromptShown() const { return false; }
+    // Posted (no object) when such a prompt is answered, just before it goes.
+    static constexpr const char* kPromptClosedNotification = "homeHostPromptClosed";
+
     // The installed host, else the platform's (made on first use, kept for
     // the run).
     static HomeHost* getInstance();

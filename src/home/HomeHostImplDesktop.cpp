@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/event/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "ui/TipsLayer.h"
@@ -23,6 +24,8 @@ void HomeHostImplDesktop::showUpdateAppTips(const std::string& title, const std:
     buttons.emplace_back(kUpdateButton);
     link_ = link;
     updateButton_ = static_cast<int>(buttons.size()) - 1;
+    // Back answers "later"; a required offer must be answered.
+    tips->setCancelButton(required != "1" ? 0 : TipsLayer::kNoCancel);
     // This host lives for the run, so it outlives every dialog it opens.
     tips->setDelegate(this);
     tips->showTipsWithButtons(title.empty() ? kDefaultTitle : title.c_str(), details.c_str(), buttons);
@@ -30,9 +33,16 @@ void HomeHostImplDesktop::showUpdateAppTips(const std::string& title, const std:
 }
 
 void HomeHostImplDesktop::tipSelectBtn(int button, int tag) {
-    if (tag != kTagUpdateTips || button != updateButton_) return;
+    if (tag != kTagUpdateTips) return;
     // The page navigation refuses anything but an http or https page.
-    QVPageTransControl::sharedInstance()->transWithUrl(link_);
+    if (button == updateButton_) QVPageTransControl::sharedInstance()->transWithUrl(link_);
+    // The dialog removes itself right after this call.
+    engine::NotificationCenter::getInstance()->postNotification(kPromptClosedNotification, nullptr);
+}
+
+bool HomeHostImplDesktop::isPromptShown() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene != nullptr && scene->getChildByTag(kTagUpdateTips) != nullptr;
 }
 
 HomeHost* createHomeHost() { return new HomeHostImplDesktop(); }

@@ -3,7 +3,9 @@
 // running scene with the offer's title and details, a "立即更新" button that
 // hands the link to the page navigation (which opens only http and https
 // pages) and, unless the offer is required ("1"), a "以后再说" button that
-// only closes it. A newer offer replaces a dialog still shown.
+// only closes it (so does the back key). A required offer's dialog stays
+// until it is answered. A newer offer replaces a dialog still shown; the
+// closing of the last one is posted as HomeHost::kPromptClosedNotification.
 
 #include <string>
 
@@ -22,6 +24,7 @@ public:
     void showUpdateAppTips(const std::string& title, const std::string& details, const std::string& link,
                            const std::string& bvrs, const std::string& required) override;
     void tipSelectBtn(int button, int tag) override;
+    bool isPromptShown() const override;
 
 private:
     std::string link_;      // of the dialog shown

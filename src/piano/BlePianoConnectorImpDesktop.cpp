@@ -20,21 +20,18 @@
 #include "engine/base/MainThreadQueue.h"
 #include "piano/BlePianoConnector.h"
 #include "piano/MidiKeyboardMapping.h"
+#include "piano/MidiPortChoice.h"
 
 namespace {
 
 // Our own clients' names start with this; their ports are never opened.
-constexpr const char* kClientPrefix = "viduv piano";
+constexpr const char* kClientPrefix = MidiPortChoice::kOwnClientPrefix;
 constexpr auto kWatchPeriod = std::chrono::milliseconds(250);
 
 std::optional<MidiKeyboardConfig>& defaultConfig() {
     static std::optional<MidiKeyboardConfig> config;
     return config;
 }
-
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
-std::string clientOf(const std::string& portName) { return portName.substr(0, portName.find(':')); }
 
 // RtMidi reports problems here instead of throwing; the bridge checks the
 // port state after each call, so the texts are not needed.
@@ -49,6 +46,21 @@ void silenceJack() {
     using SetFunction = void (*)(void (*)(const char*));
     for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
         if (auto set = reinterpret_cast<SetFunction>(::dlsym(RTLD_DEFAULT, name))) set(ignoreJackMessage);
+}
+
+// True when a JACK server takes a client, asked through the libjack that
+// RtMidi loaded (the program is built without JACK's headers).
+bool jackServerAnswers(const char* clientName) {
+    using Open = void* (*)(const char*, int, int*, ...);
+    using Close = int (*)(void*);
+    const auto open = reinterpret_cast<Open>(::dlsym(RTLD_DEFAULT, "jack_client_open"));
+    const auto close = reinterpret_cast<Close>(::dlsym(RTLD_DEFAULT, "jack_client_close"));
+    if (open == nullptr || close == nullptr) return false;
+    constexpr int kNoStartServer = 0x01;  // JackNoStartServer
+    void* client = open(clientName, kNoStartServer, nullptr);
+    if (client == nullptr) return false;
+    close(client);
+    return true;
 }
 
 // RtMidi's constructors print their warnings (no JACK server, say) on
@@ -101,10 +113,8 @@ void reportConnected() {
     if (BlePianoConnector* connector = BlePianoConnector::existingInstance()) connector->pianoConnected();
 }
 
-void reportDisconnected() {
-    if (BlePianoConnector* connector = BlePianoConnector::existingInstance()) {
-        connector->pianoDisconnected(BLE_PIANO_ERROR_NONE);
-    }
+void reportDisconnected(BlePianoErrorType error = BLE_PIANO_ERROR_NONE) {
+    if (BlePianoConnector* connector = BlePianoConnector::existingInstance()) connector->pianoDisconnected(error);
 }
 
 }  // namespace
@@ -173,29 +183,12 @@ struct BlePianoConnectorImpDesktop::Link {
         return true;
     }
 
-    // Index of the input port to open among `names`, or -1.
     int pickInput(const std::vector<std::string>& names) const {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string& name = names[i];
-            if (name.empty() || startsWith(name, kClientPrefix)) continue;
-            if (config.inputPort.empty() ? name.find("Midi Through") == std::string::npos
-                                         : name.find(config.inputPort) != std::string::npos) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
+        return MidiPortChoice::pickInput(names, config.inputPort);
     }
 
     int pickOutput(const std::vector<std::string>& names, const std::string& input) const {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string& name = names[i];
-            if (name.empty() || startsWith(name, kClientPrefix)) continue;
-            if (config.outputPort.empty() ? clientOf(name) == clientOf(input)
-                                          : name.find(config.outputPort) != std::string::npos) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
+        return MidiPortChoice::pickOutput(names, input, config.outputPort);
     }
 
     // Opens the keyboard; false (with `why` filled) when there is none.
@@ -380,6 +373,39 @@ BlePianoConnectorImp* createBlePianoConnectorImp() {
 
 void BlePianoConnectorImpDesktop::setDefaultConfig(const MidiKeyboardConfig& config) { defaultConfig() = config; }
 
+void configurePianoBridge(const MidiKeyboardConfig& config) { BlePianoConnectorImpDesktop::setDefaultConfig(config); }
+
+MidiPortList listMidiPorts(const MidiKeyboardConfig& config) {
+    MidiPortList list;
+    const RtMidi::Api api = chooseApi(config.api);
+    if (!isCompiled(api)) {
+        list.problem = std::string("RtMidi has no ") + apiName(api) + " support";
+        return list;
+    }
+    if (api == RtMidi::UNIX_JACK) {
+        silenceJack();
+        // Asked first, so that RtMidi has nothing to complain about on stderr.
+        if (!jackServerAnswers((std::string(kClientPrefix) + " probe").c_str())) {
+            list.problem = "no JACK server is running, and there is no ALSA sequencer (/dev/snd/seq)";
+            return list;
+        }
+    }
+    try {
+        CerrToLog quiet;
+        RtMidiIn in(api, std::string(kClientPrefix) + " list");
+        RtMidiOut out(api, std::string(kClientPrefix) + " list");
+        in.setErrorCallback(ignoreRtMidiError, nullptr);
+        out.setErrorCallback(ignoreRtMidiError, nullptr);
+        for (const std::string& name : portNames(in))
+            if (!name.empty() && name.rfind(kClientPrefix, 0) != 0) list.inputs.push_back(name);
+        for (const std::string& name : portNames(out))
+            if (!name.empty() && name.rfind(kClientPrefix, 0) != 0) list.outputs.push_back(name);
+    } catch (const RtMidiError& error) {
+        list.problem = std::string(apiName(api)) + " MIDI is not available: " + error.getMessage();
+    }
+    return list;
+}
+
 BlePianoConnectorImpDesktop::BlePianoConnectorImpDesktop(const MidiKeyboardConfig& config)
     : link_(std::make_shared<Link>(config)) {
     link_->self = link_;
@@ -402,7 +428,7 @@ void BlePianoConnectorImpDesktop::start() {
         return;
     }
     engine::log("piano: start failed: %s", why.c_str());
-    link_->postToMain([](Link&) { reportDisconnected(); });
+    link_->postToMain([](Link&) { reportDisconnected(BLE_PIANO_ERROR_NO_KEYBOARD); });
 }
 
 void BlePianoConnectorImpDesktop::stop() {

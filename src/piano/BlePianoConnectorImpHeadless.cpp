@@ -1,10 +1,20 @@
 #include "piano/BlePianoConnectorImpHeadless.h"
 
+#include "piano/MidiPortChoice.h"
+
 namespace {
 BlePianoConnectorImpHeadless* gInstance = nullptr;
 }
 
 BlePianoConnectorImp* createBlePianoConnectorImp() { return new BlePianoConnectorImpHeadless(); }
+
+MidiPortList listMidiPorts(const MidiKeyboardConfig&) {
+    MidiPortList list;
+    list.problem = "this program was built without MIDI support (RtMidi)";
+    return list;
+}
+
+void configurePianoBridge(const MidiKeyboardConfig&) {}
 
 BlePianoConnectorImpHeadless* BlePianoConnectorImpHeadless::instance() { return gInstance; }
 

@@ -10,6 +10,9 @@
 enum BlePianoErrorType : std::int32_t {
     BLE_PIANO_ERROR_NONE = 0,    // no particular cause (also: the desktop keyboard went away)
     BLE_PIANO_ERROR_NO_BLE = 1,  // the phone has no Bluetooth 4.0 (LE)
+    // The desktop's own value: start() found no MIDI keyboard to open (no
+    // input port, or no MIDI system at all).
+    BLE_PIANO_ERROR_NO_KEYBOARD = 2,
 };
 
 namespace BlePiano {
@@ -28,6 +31,14 @@ constexpr bool isBlackKey(unsigned key) {
     const unsigned r = key % 12;
     return r == 2 || r == 4 || r == 7 || r == 9 || r == 11;
 }
+
+// The tip both delegates show for BLE_PIANO_ERROR_NO_KEYBOARD: what was not
+// found and what to check (the computer keyboard plays meanwhile).
+inline constexpr const char* kNoKeyboardTitle = "没有找到MIDI键盘";
+inline constexpr const char* kNoKeyboardTip =
+    "请检查：MIDI键盘已用USB线连接并打开电源；其他程序没有占用它；"
+    "用 viduv --list-midi 可以看到它的端口，用 --midi-in 选择它。"
+    "没有MIDI键盘也可以用电脑键盘弹奏：Z S X D C V G B H N J M 和 Q 2 W 3 E R 5 T 6 Y 7 U。";
 
 // Posted through the engine's notification center with no object.
 inline constexpr const char* kConnectNotification = "bleConnect";

@@ -49,7 +49,11 @@ bool MidiKeyboardConfig::parseTrigger(const std::string& text, MidiTrigger& trig
 }
 
 MidiKeyboardConfig MidiKeyboardConfig::fromEnvironment(std::string* problems) {
-    MidiKeyboardConfig config;
+    return fromEnvironment(problems, MidiKeyboardConfig());
+}
+
+MidiKeyboardConfig MidiKeyboardConfig::fromEnvironment(std::string* problems, const MidiKeyboardConfig& base) {
+    MidiKeyboardConfig config = base;
     auto read = [](const char* name, std::string& out) {
         const char* value = std::getenv(name);
         if (value == nullptr) return false;

@@ -29,11 +29,11 @@ struct MidiTrigger {
 
 struct MidiKeyboardConfig {
     MidiKeyboardApi api = MidiKeyboardApi::AUTOMATIC;
-    // Part of the port name to open; empty: the first input port that is not
-    // our own nor the system's "Midi Through".
+    // Part of the port name to open (any case); empty: the first input port
+    // that is not our own nor the system's "Midi Through" (MidiPortChoice).
     std::string inputPort;
-    // Part of the port name for the lights; empty: an output port of the same
-    // client as the input port (a keyboard's in and out), else no lights.
+    // Part of the port name for the lights (any case); empty: an output port
+    // of the input's own device (a keyboard's in and out), else no lights.
     std::string outputPort;
     int baseNote = 60;          // a C: 0, 12, ... 96
     int lightChannel = 1;       // 1 to 16
@@ -42,7 +42,7 @@ struct MidiKeyboardConfig {
     MidiTrigger modeButton{0xB0, 20};    // controller 20
     MidiTrigger selectButton{0xB0, 21};  // controller 21
 
-    // The defaults above, changed by whichever of these variables are set
+    // `base` (the defaults above unless given), changed by whichever of these variables are set
     // and valid (an invalid value is ignored and reported in `problems`):
     //   VIDUV_PIANO_MIDI_API        "alsa" or "jack"
     //   VIDUV_PIANO_INPUT           input port name part
@@ -53,6 +53,7 @@ struct MidiKeyboardConfig {
     //   VIDUV_PIANO_LIGHT_OFF       "note-off" or "velocity-0"
     //   VIDUV_PIANO_MODE_MESSAGE    two hex bytes, e.g. "B0 14"
     //   VIDUV_PIANO_SELECT_MESSAGE  two hex bytes, e.g. "B0 15"
+    static MidiKeyboardConfig fromEnvironment(std::string* problems, const MidiKeyboardConfig& base);
     static MidiKeyboardConfig fromEnvironment(std::string* problems = nullptr);
 
     // "B0 14" → {0xB0, 0x14}; false for anything else (status must be 0x80

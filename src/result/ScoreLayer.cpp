@@ -6,6 +6,7 @@
 #include "engine/action/Animation.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/RotateBy.h"
+#include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/NotificationCenter.h"
@@ -80,6 +81,7 @@ bool ScoreLayer::initWith(int mode, const std::string& songName, int score, bool
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForBackKey();
 
     // The piano's buttons are heard from the next frame on: the key press
     // that ended the game is posted as a button after this layer was built
@@ -280,3 +282,16 @@ void ScoreLayer::bleDisconnect(engine::Ref*) { setToggles(0); }
 std::string ScoreLayer::formatScore(int number) { return grouped(number, '.'); }
 
 std::string ScoreLayer::formatScore2(int number) { return grouped(number, ','); }
+
+void ScoreLayer::listenForBackKey() {
+    // Back (released) is the home button; the game scene beneath never sees it.
+    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+        event->stopPropagation();
+        retain();  // going home removes the layer inside its own listener
+        onHomeButton(nullptr);
+        autorelease();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}

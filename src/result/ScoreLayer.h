@@ -39,6 +39,8 @@ public:
     // delegate, stop observing every notification, then tell the delegate.
     void onRestartButton(engine::Ref* sender);
     void onHomeButton(engine::Ref* sender);
+    // The back key (released) acts as the home button.
+    void listenForBackKey();
     // "bleConnect" / "bleDisconnect": both buttons to their piano (1) or plain (0) pictures.
     void bleConnect(engine::Ref* sender);
     void bleDisconnect(engine::Ref* sender);

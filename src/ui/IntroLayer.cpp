@@ -4,6 +4,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -31,8 +33,29 @@ bool IntroLayer::initWith(bool review) {
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     visibleSize_ = Director::getInstance()->getVisibleSize();
+    addVeilAndBackKey();
     addElements();
     return board_ != nullptr;
+}
+
+void IntroLayer::addVeilAndBackKey() {
+    // What lies beneath cannot be touched, so it is dimmed.
+    if (LayerColor* veil = LayerColor::create(kVeilColor, visibleSize_.width, visibleSize_.height)) addChild(veil, kZVeil);
+    auto* keys = EventListenerKeyboard::create();
+    // The pages take every key; back closes them.
+    keys->onKeyPressed = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event* event) {
+        event->stopPropagation();
+        if (code != EventKeyboard::KeyCode::KEY_BACK) return;
+        retain();  // removing itself must not free it inside its own listener
+        closeDetail(nullptr);
+        autorelease();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    // Nothing beneath scrolls while the pages are shown.
+    auto* wheel = EventListenerMouse::create();
+    wheel->onMouseScroll = [](EventMouse* event) { event->stopPropagation(); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
 }
 
 void IntroLayer::addElements() {

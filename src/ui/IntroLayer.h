@@ -4,8 +4,12 @@
 // In review mode only the first page exists and both arrows stay disabled.
 // The layer swallows every touch that reaches it, so nothing below it gets
 // one while it is shown; the close button removes it from its parent.
-// The creator positions it (at the visible origin) and adds it. Main thread only.
+// The creator positions it (at the visible origin) and adds it. A dimmed veil
+// covers the visible area behind the board; the back key (released) closes
+// the layer as its close button does, and wheel scrolls stop at it. Main
+// thread only.
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
@@ -27,6 +31,8 @@ public:
     static constexpr float kPagesHeight = 660.f;
     static constexpr float kDotSpacing = 44.f;
     static constexpr float kDotY = 160.f;
+    static constexpr int kZVeil = 0;
+    static constexpr engine::Color4B kVeilColor{0, 0, 0, 128};
 
     // Autoreleased, or null.
     static IntroLayer* createWith(bool review);
@@ -53,6 +59,7 @@ public:
 protected:
     IntroLayer() = default;
     void addElements();
+    void addVeilAndBackKey();
 
 private:
     engine::Size visibleSize_;

@@ -5,6 +5,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
@@ -75,6 +77,40 @@ bool TipsLayer::init() {
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
+    listenForBackAndWheel();
+    return true;
+}
+
+void TipsLayer::listenForBackAndWheel() {
+    auto* keys = engine::EventListenerKeyboard::create();
+    // A dialog takes every key: nothing beneath it reacts while it is shown.
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code == engine::EventKeyboard::KeyCode::KEY_BACK) onBackKey(event);
+        else if (panel_) event->stopPropagation();
+    };
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode, engine::Event* event) {
+        if (panel_) event->stopPropagation();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    // The dialog's own message scrolls first (it is in front); any other
+    // scroll stops here.
+    auto* wheel = engine::EventListenerMouse::create();
+    wheel->onMouseScroll = [this](engine::EventMouse* event) {
+        if (panel_) event->stopPropagation();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
+}
+
+bool TipsLayer::onBackKey(engine::Event* event) {
+    if (!panel_) return false;  // a toast, or nothing shown yet
+    if (event) event->stopPropagation();
+    int cancel = cancelButton_;
+    if (cancel == kDefaultCancel) cancel = buttons_.size() == 1 ? 0 : kNoCancel;
+    if (cancel >= 0 && static_cast<std::size_t>(cancel) < buttons_.size()) {
+        retain();  // removing itself must not free it inside its own listener
+        tipsSelect(buttons_[static_cast<std::size_t>(cancel)]);
+        autorelease();
+    }
     return true;
 }
 
@@ -206,6 +242,8 @@ void TipsLayer::showDialog(const char* title, const char* message, const std::ve
         item->setContentSize(size);
         item->setTag(tag);
         menu->addChild(item);
+        if (buttons_.size() <= static_cast<std::size_t>(tag)) buttons_.resize(static_cast<std::size_t>(tag) + 1);
+        buttons_[static_cast<std::size_t>(tag)] = item;
         return item;
     };
 

@@ -6,6 +6,12 @@
 // index and the dialog's tag to the delegate, then the dialog removes itself.
 // Without buttons the title is shown as a toast for 4 s and touches pass.
 // Sizes grow by 1.65 on screens less than 5 inches high. Main thread only.
+//
+// The back key (released) acts on a dialog as its cancel button: by default
+// the only button of a one-button dialog; setCancelButton picks another or
+// none (a dialog that must be answered). A dialog takes the back key and
+// wheel scrolls in any case, so nothing beneath it gets them; a toast lets
+// both pass.
 
 #include <string>
 #include <vector>
@@ -49,6 +55,16 @@ public:
     // The same with the button texts in a list (empty: a toast).
     void showTipsWithButtons(const char* title, const char* message, const std::vector<std::string>& buttons);
 
+    // The button the back key stands for: an index given to showTips, or
+    // kNoCancel. kDefaultCancel: button 0 of a one-button dialog, else none.
+    static constexpr int kDefaultCancel = -2;
+    static constexpr int kNoCancel = -1;
+    void setCancelButton(int index) { cancelButton_ = index; }
+    // The back key's handler: true when the dialog took it (then it stopped
+    // the event), after closing the dialog through its cancel button if it
+    // has one.
+    bool onBackKey(engine::Event* event);
+
     // Every button's callback: reports the sender's tag, then closes the dialog.
     void tipsSelect(engine::Ref* sender);
     // Removes the dialog from its parent (the toast's 4 s timer).
@@ -66,6 +82,7 @@ protected:
 private:
     void showToast(const char* title);
     void showDialog(const char* title, const char* message, const std::vector<std::string>& buttons);
+    void listenForBackAndWheel();
 
     engine::Size windowSize_;
     engine::Vec2 visibleOrigin_;
@@ -75,4 +92,6 @@ private:
     Metrics metrics_{};
     float lineThickness_ = 1.f;
     engine::Node* panel_ = nullptr;  // a child
+    std::vector<engine::Node*> buttons_;  // in the panel's menu, by index
+    int cancelButton_ = kDefaultCancel;
 };

@@ -20,6 +20,42 @@ std::string& opener() {
     return program;
 }
 
+QVPageTransControlImplDesktop::OpenFunction& openFunction() {
+    static QVPageTransControlImplDesktop::OpenFunction open;
+    return open;
+}
+
+QVPageTransControlImplDesktop::Fallback& fallback() {
+    static QVPageTransControlImplDesktop::Fallback handler;
+    return handler;
+}
+
+// Starts the opener program with the URL; true once it runs.
+bool spawnOpener(const std::string& url) {
+    const std::string program = opener();
+    if (program.empty()) {
+        engine::log("QVPageTransControlImplDesktop: no opener, not opening %s", url.c_str());
+        return false;
+    }
+    std::string argument = url;
+    char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        engine::log("QVPageTransControlImplDesktop: cannot start %s: %s", program.c_str(), std::strerror(error));
+        return false;
+    }
+    engine::log("QVPageTransControlImplDesktop: opening %s", url.c_str());
+    // The opener usually hands the page to a browser and ends at once; reap it
+    // without holding up the frame.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     const size_t length = std::strlen(prefix);
     if (text.size() < length) return false;
@@ -69,24 +105,10 @@ void QVPageTransControlImplDesktop::transWith(std::string url) {
                     printable(url).c_str());
         return;
     }
-    const std::string program = opener();
-    if (program.empty()) {
-        engine::log("QVPageTransControlImplDesktop: no opener, not opening %s", url.c_str());
-        return;
-    }
-    char* argv[] = {const_cast<char*>(program.c_str()), url.data(), nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        engine::log("QVPageTransControlImplDesktop: cannot start %s: %s", program.c_str(), std::strerror(error));
-        return;
-    }
-    engine::log("QVPageTransControlImplDesktop: opening %s", url.c_str());
-    // The opener usually hands the page to a browser and ends at once; reap it
-    // without holding up the frame.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    const bool opened = openFunction() ? openFunction()(url) : spawnOpener(url);
+    if (!opened && fallback()) fallback()(url);
 }
+
+void QVPageTransControlImplDesktop::setOpenFunction(OpenFunction open) { openFunction() = std::move(open); }
+
+void QVPageTransControlImplDesktop::setFallback(Fallback handler) { fallback() = std::move(handler); }

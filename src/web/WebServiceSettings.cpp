@@ -124,7 +124,8 @@ const std::string& siteBaseUrl() { return values().site; }
 bool setApiBaseUrl(const std::string& url) { return set(values().api, url, "api_base"); }
 bool setSiteBaseUrl(const std::string& url) { return set(values().site, url, "site_base"); }
 
-bool loadFile(const std::string& path) {
+bool readSettingLines(const std::string& path,
+                      const std::function<void(const std::string& key, const std::string& value, int line)>& take) {
     std::ifstream in(path);
     if (!in) return false;
     std::string line;
@@ -138,13 +139,18 @@ bool loadFile(const std::string& path) {
             engine::log("WebServiceSettings: %s:%d: expected \"key = value\"", path.c_str(), number);
             continue;
         }
-        const std::string key = trimmed(content.substr(0, equals));
-        const std::string value = trimmed(content.substr(equals + 1));
-        if (key == "api_base") setApiBaseUrl(value);
-        else if (key == "site_base") setSiteBaseUrl(value);
-        else engine::log("WebServiceSettings: %s:%d: unknown key \"%s\"", path.c_str(), number, key.c_str());
+        take(trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)), number);
     }
     return true;
+}
+
+bool loadFile(const std::string& path) {
+    return readSettingLines(path, [&path](const std::string& key, const std::string& value, int number) {
+        if (key == "api_base") setApiBaseUrl(value);
+        else if (key == "site_base") setSiteBaseUrl(value);
+        else if (key == "keyboard_piano" || key == "midi_in" || key == "midi_out") return;  // the desktop's pianos
+        else engine::log("WebServiceSettings: %s:%d: unknown key \"%s\"", path.c_str(), number, key.c_str());
+    });
 }
 
 std::string defaultConfigPath() {

@@ -6,9 +6,11 @@
 // configuration file and command line. Main thread only.
 //
 // Configuration file: UTF-8 text, one "key = value" per line, '#' starts a
-// comment line; keys "api_base" and "site_base". Unknown keys and unusable
-// values are logged and skipped.
+// comment line; keys "api_base" and "site_base" (the desktop program reads
+// "keyboard_piano", "midi_in" and "midi_out" from the same file). Unknown keys
+// and unusable values are logged and skipped.
 
+#include <functional>
 #include <string>
 
 namespace WebServiceSettings {
@@ -49,6 +51,11 @@ bool setSiteBaseUrl(const std::string& url);
 // Reads a configuration file. False when it cannot be read (settings
 // unchanged); a readable file with bad lines still counts as read.
 bool loadFile(const std::string& path);
+// The file's "key = value" lines (both trimmed; comments, blank lines and
+// lines without '=' skipped, the last logged), with their line numbers, for
+// every reader of the file. False when it cannot be read.
+bool readSettingLines(const std::string& path,
+                      const std::function<void(const std::string& key, const std::string& value, int line)>& take);
 // $XDG_CONFIG_HOME/viduv/viduv.conf, else ~/.config/viduv/viduv.conf; empty
 // when neither variable is set.
 std::string defaultConfigPath();

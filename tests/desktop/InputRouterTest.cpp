@@ -12,6 +12,7 @@
 #include "desktop/InputRouter.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
 #include "engine/platform/Director.h"
@@ -190,6 +191,72 @@ TEST_F(InputRouterTest, KeysMapByName) {
     desktop::InputRouter input(view_);
     EXPECT_FALSE(input.handle(key(SDL_KEYDOWN, SDLK_F5)));
     EXPECT_TRUE(seen_.empty());
+}
+
+// --- the keyboard piano ---------------------------------------------------------
+
+// A key by its place (scancode) and, on a US layout, its name.
+SDL_Event pianoKey(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = code == SDL_SCANCODE_Z ? SDLK_z : code == SDL_SCANCODE_Q ? SDLK_q : code == SDL_SCANCODE_7 ? SDLK_7 : SDLK_TAB;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST_F(InputRouterTest, PianoKeysBecomeCommandsOnceAndAreNoEngineKeys) {
+    desktop::InputRouter input(view_);
+    std::vector<std::string> commands;
+    input.setPianoSink([&commands](const PianoCommandEvent& c) {
+        commands.push_back(std::to_string(c.command) + " " + std::to_string(c.state));
+    });
+    // Off: Z is just the letter.
+    EXPECT_TRUE(input.handle(pianoKey(SDL_KEYDOWN, SDL_SCANCODE_Z)));
+    EXPECT_TRUE(input.handle(pianoKey(SDL_KEYUP, SDL_SCANCODE_Z)));
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(seen_.size(), 2u);
+
+    seen_.clear();
+    input.setKeyboardPiano(true);
+    input.handle(pianoKey(SDL_KEYDOWN, SDL_SCANCODE_Z));
+    input.handle(pianoKey(SDL_KEYDOWN, SDL_SCANCODE_Z, KMOD_NONE, 1));  // repeat
+    input.handle(pianoKey(SDL_KEYUP, SDL_SCANCODE_Z));
+    input.handle(pianoKey(SDL_KEYDOWN, SDL_SCANCODE_7));
+    input.handle(pianoKey(SDL_KEYDOWN, SDL_SCANCODE_TAB));
+    input.handle(pianoKey(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LCTRL));  // a shortcut, not a note
+    input.handle(window(SDL_WINDOWEVENT_FOCUS_LOST));                  // 7 still held
+    EXPECT_EQ(commands, (std::vector<std::string>{"1 1", "1 0", "23 1", "135 1", "23 0"}));
+    // Only the shortcut reached the engine as a key; Escape still does.
+    input.handle(key(SDL_KEYUP, SDLK_ESCAPE));
+    EXPECT_EQ(seen_.size(), 2u) << ::testing::PrintToString(seen_);
+}
+
+TEST_F(InputRouterTest, TheWheelScrollsAtTheMouseInWheelSteps) {
+    desktop::InputRouter input(view_);
+    std::vector<std::string> scrolls;
+    auto* wheel = engine::EventListenerMouse::create();
+    wheel->onMouseScroll = [&scrolls](engine::EventMouse* e) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%.0f, %.0f) %.2f %.2f", e->getLocation().x, e->getLocation().y,
+                      e->getScrollX(), e->getScrollY());
+        scrolls.push_back(text);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(wheel, 1);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -1;
+    e.wheel.preciseY = -1.f;
+    e.wheel.mouseX = 100;
+    e.wheel.mouseY = 24;
+    EXPECT_TRUE(input.handle(e));
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling: the device says so
+    e.wheel.preciseY = 0.25f;
+    EXPECT_TRUE(input.handle(e));
+    e.wheel.preciseY = 0.f;
+    EXPECT_FALSE(input.handle(e));
+    EXPECT_EQ(scrolls, (std::vector<std::string>{"(100, 1000) 0.00 -1.00", "(100, 1000) -0.00 -0.25"}));
 }
 
 }  // namespace

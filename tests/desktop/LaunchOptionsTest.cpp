@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "desktop/LaunchOptions.h"
+#include "desktop/SystemLink.h"
 
 namespace {
 
@@ -143,6 +148,66 @@ TEST(LaunchOptions, TheRunsOptionsStayReadable) {
     desktop::setLaunchOptions(r.options);
     EXPECT_EQ(desktop::launchOptions().song, 7);
     EXPECT_STREQ(desktop::modeName(desktop::launchOptions().mode), "speed");
+}
+
+// --- the pianos' options, from the command line and the configuration file -----
+
+TEST(LaunchOptions, ThePianosOptionsAreReadAndShownInTheUsage) {
+    const auto r = parseLaunchOptions({"--no-keyboard-piano", "--midi-in", "USB keys", "--midi-out=Lights", "--list-midi"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.noKeyboardPiano);
+    EXPECT_TRUE(r.options.listMidi);
+    EXPECT_EQ(r.options.midiIn, "USB keys");
+    EXPECT_EQ(r.options.midiOut, "Lights");
+    EXPECT_FALSE(parseLaunchOptions({}).options.noKeyboardPiano) << "the keyboard plays by default";
+    EXPECT_NE(parseLaunchOptions({"--midi-in"}).error.find("needs a value"), std::string::npos);
+    EXPECT_NE(parseLaunchOptions({"--midi-in", ""}).error.find("port name"), std::string::npos);
+    EXPECT_NE(parseLaunchOptions({"--list-midi=yes"}).error.find("takes no value"), std::string::npos);
+    const std::string usage = desktop::launchUsage();
+    for (const char* part : {"--no-keyboard-piano", "--list-midi", "--midi-in NAME", "--midi-out NAME",
+                             "Z S X D C V G B H N J M", "Q 2 W 3 E R 5 T 6 Y 7 U", "Tab the mode button",
+                             "Space the select button", "keyboard_piano = off"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+TEST(LaunchOptions, TheConfigurationFileSetsThePianosAndTheCommandLineHasTheLastWord) {
+    const std::string path = ::testing::TempDir() + "viduv-piano-test.conf";
+    {
+        std::ofstream file(path);
+        file << "# pianos\napi_base = http://example.test\nkeyboard_piano = off\n"
+                "midi_in = Studio Keys\nmidi_out = Studio Lights\n";
+    }
+    const desktop::LaunchOptions none;
+    desktop::PianoSettings fromFile = desktop::pianoSettings(none, path);
+    EXPECT_FALSE(fromFile.keyboardPiano);
+    EXPECT_EQ(fromFile.midiIn, "Studio Keys");
+    EXPECT_EQ(fromFile.midiOut, "Studio Lights");
+
+    unsetenv("VIDUV_PIANO_INPUT");
+    setenv("VIDUV_PIANO_OUTPUT", "Env Lights", 1);
+    MidiKeyboardConfig config = desktop::midiKeyboardConfig(fromFile, none);
+    EXPECT_EQ(config.inputPort, "Studio Keys");
+    EXPECT_EQ(config.outputPort, "Env Lights") << "the environment over the file";
+
+    desktop::LaunchOptions flags = parseLaunchOptions({"--midi-out", "Flag Lights", "--midi-in", "flag keys"}).options;
+    const desktop::PianoSettings both = desktop::pianoSettings(flags, path);
+    config = desktop::midiKeyboardConfig(both, flags);
+    EXPECT_EQ(config.inputPort, "flag keys");
+    EXPECT_EQ(config.outputPort, "Flag Lights") << "the command line over the environment";
+    unsetenv("VIDUV_PIANO_OUTPUT");
+
+    {
+        std::ofstream file(path);
+        file << "keyboard_piano = on\n";
+    }
+    EXPECT_TRUE(desktop::pianoSettings(none, path).keyboardPiano);
+    EXPECT_FALSE(desktop::pianoSettings(parseLaunchOptions({"--no-keyboard-piano"}).options, path).keyboardPiano);
+    {
+        std::ofstream file(path);
+        file << "keyboard_piano = maybe\n";
+    }
+    EXPECT_TRUE(desktop::pianoSettings(none, path).keyboardPiano) << "an unusable value leaves the default";
+    std::remove(path.c_str());
 }
 
 }  // namespace

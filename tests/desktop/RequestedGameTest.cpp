@@ -29,21 +29,14 @@
 #include "game/GameScene.h"
 #include "home/HelloWorld.h"
 #include "result/ScoreLayer.h"
+#include "RunningScene.h"
 #include "support/ClosedPort.h"
 
 namespace {
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
-// The layer of type T in the running scene, or null.
-template <typename T>
-T* onScreen() {
-    engine::Scene* scene = director()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
+using desktop_test::onScreen;
 
 class RequestedGameTest : public ::testing::Test {
 protected:

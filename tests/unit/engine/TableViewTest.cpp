@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "WidgetFixture.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerMouse.h"
+#include "engine/platform/GLView.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -233,6 +236,98 @@ TEST_F(TableViewTest, ReloadKeepsTheOffsetInsideTheNewBounds) {
     table->reloadData();
     EXPECT_TRUE(table->getCellsInView().empty());
     EXPECT_NE(table->dequeueCell(), nullptr) << "the cells wait in the queue";
+}
+
+// --- the mouse wheel and a touchpad's scroll --------------------------------------
+
+class TableViewWheelTest : public TableViewTest {
+protected:
+    // A scroll at design point (x, y), in wheel steps (up is positive).
+    void wheel(float x, float y, float steps) { view->handleMouseScroll(x, 1024.f - y, 0.f, steps); }
+};
+
+TEST_F(TableViewWheelTest, WheelScrollsTheListWithItsGlideAndWithinItsLimits) {
+    TableView* table = makeTable();
+    const float top = table->minContainerOffset().y;
+    const float bottom = table->maxContainerOffset().y;
+
+    // One notch down: a step at once, then a glide that slows and stops.
+    wheel(400, 400, -1.f);
+    const float afterStep = table->getContentOffset().y;
+    EXPECT_FLOAT_EQ(afterStep, top + ScrollView::kWheelStep);
+    EXPECT_TRUE(table->isScrolling());
+    frames(5);
+    const float gliding = table->getContentOffset().y;
+    EXPECT_GT(gliding, afterStep) << "the glide goes on in the wheel's direction";
+    frames(120);
+    EXPECT_FALSE(table->isScrolling());
+    const float rested = table->getContentOffset().y;
+    EXPECT_GT(rested, gliding);
+    EXPECT_LT(rested - top, 3 * ScrollView::kWheelStep) << "one notch moves about a row, not a page";
+    EXPECT_NE(table->cellAtIndex(1), nullptr) << "the cells follow the offset";
+
+    // Up at the top of the list: nothing moves past the limit, not even a bounce.
+    table->setContentOffset(Vec2(0, top));
+    wheel(400, 400, 3.f);
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        EXPECT_GE(table->getContentOffset().y, top);
+    }
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top);
+
+    // A fast spin down stops at the end of the list.
+    for (int i = 0; i < 200; ++i) wheel(400, 400, -2.f);
+    frames(120);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, bottom);
+    EXPECT_NE(table->cellAtIndex(38), nullptr);
+
+    // A touchpad's small precise steps move by their share.
+    table->setContentOffset(Vec2(0, top + 500));
+    wheel(400, 400, 0.25f);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top + 500 - 0.25f * ScrollView::kWheelStep);
+}
+
+TEST_F(TableViewWheelTest, WheelOutsideTheViewOrUnderACoverLeavesTheListAlone) {
+    TableView* table = makeTable();
+    const float top = table->minContainerOffset().y;
+    wheel(400, 50, -1.f);  // below the view (it starts at y 100)
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top);
+
+    // A node in front that takes scrolls (a dialog) keeps them from the list.
+    Node* cover = Node::create();
+    scene->addChild(cover, 20);
+    auto* swallow = EventListenerMouse::create();
+    int taken = 0;
+    swallow->onMouseScroll = [&taken](EventMouse* event) {
+        ++taken;
+        event->stopPropagation();
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, cover);
+    wheel(400, 400, -1.f);
+    EXPECT_EQ(taken, 1);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top);
+
+    cover->removeFromParent();
+    table->setWheelEnabled(false);
+    wheel(400, 400, -1.f);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top);
+}
+
+TEST_F(TableViewWheelTest, PagesTopAndBottomMoveTheListInItsBounds) {
+    TableView* table = makeTable();
+    const float top = table->minContainerOffset().y;
+    table->scrollByPages(1.f);
+    frames(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top + 700);
+    table->scrollByPages(-5.f);
+    frames(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top) << "a page up near the top stops at the top";
+    table->scrollToBottom();
+    frames(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, table->maxContainerOffset().y);
+    table->scrollToTop();
+    frames(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, top);
 }
 
 }  // namespace

@@ -96,6 +96,39 @@ TEST(TextLayoutTest, ChineseTextWrapsBetweenAnyTwoCharacters) {
     EXPECT_EQ(linesOf(quote), (std::vector<std::string>{"经典模", "“极速”"}));
 }
 
+TEST(TextLayoutTest, ChineseLineBreakingFollowsTheUsualRules) {
+    const float ideograph = widthOf("经", 21);
+    ASSERT_GT(ideograph, 0.f);
+    ASSERT_FLOAT_EQ(widthOf("。", 21), ideograph) << "full-width punctuation is one ideograph wide";
+    struct Case {
+        const char* rule;
+        const char* text;
+        int width;  // ideographs per line
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no line starts with a full stop", "经典模式。极速", 4, {"经典模", "式。极速"}},
+        {"nor with a comma, an enumeration comma or a colon", "经典模式，极速模式、好：", 4,
+         {"经典模", "式，极速", "模式、", "好："}},
+        {"nor with ！ or ？", "经典模式！极速？", 4, {"经典模", "式！极", "速？"}},
+        {"nor with a closing bracket or quote", "经典极（速）「模」《式》", 4, {"经典极", "（速）", "「模」", "《式》"}},
+        {"no line ends with an opening bracket", "经典模「极速」", 4, {"经典模", "「极速」"}},
+        {"nor with 《 or （", "经典模《极速》", 4, {"经典模", "《极速》"}},
+        {"a closing mark after a closing mark stays too", "经典模式」。极", 4, {"经典模", "式」。极"}},
+        {"a last line of one character takes one from above", "经典模式极速模式好", 4,
+         {"经典模式", "极速模", "式好"}},
+        {"or a few, where one would break a rule", "经典模式极速模。好", 4, {"经典模式", "极速", "模。好"}},
+        {"a last line of two characters is left as it is", "经典模式极速模式好吗", 4,
+         {"经典模式", "极速模式", "好吗"}},
+        {"a single character alone is no widow", "好", 4, {"好"}},
+    };
+    for (const Case& c : cases) {
+        const TextLayout layout =
+            TextLayout::create(c.text, arial(21, Size(ideograph * static_cast<float>(c.width) + 1, 0)));
+        EXPECT_EQ(linesOf(layout), c.lines) << c.rule;
+    }
+}
+
 TEST(TextLayoutTest, LatinTextWrapsAtSpacesAndLongWordsByCharacter) {
     const float width = std::max(widthOf("the quick"), widthOf("brown fox")) + 1;
     ASSERT_GT(widthOf("the quick brown"), width);

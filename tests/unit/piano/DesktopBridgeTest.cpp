@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "piano/BlePianoConnector.h"
+#include "piano/MidiPortChoice.h"
 
 extern char** environ;
 
@@ -295,7 +297,7 @@ TEST_F(DesktopBridgeTest, AKeyboardThatGoesAwayIsADisconnectionAndAutoConnectBri
     EXPECT_FALSE(connector()->isConnected());
 }
 
-TEST_F(DesktopBridgeTest, WithoutAMidiSystemStartFailsCleanlyAndReportsADisconnection) {
+TEST_F(DesktopBridgeTest, WithoutAMidiSystemStartFailsCleanlyAndReportsNoKeyboard) {
     const std::string server = gServer.name();
     setenv("JACK_DEFAULT_SERVER", "viduvtest-nobody-here", 1);
     for (MidiKeyboardApi api : {MidiKeyboardApi::JACK, MidiKeyboardApi::ALSA}) {
@@ -308,8 +310,9 @@ TEST_F(DesktopBridgeTest, WithoutAMidiSystemStartFailsCleanlyAndReportsADisconne
         bridge.start();
         EXPECT_FALSE(bridge.isConnected());
         EXPECT_TRUE(log.containsPart("piano: start failed")) << (api == MidiKeyboardApi::JACK ? "JACK" : "ALSA");
-        ASSERT_TRUE(pumpUntil([&] { return journalHas("onDisconnected 0"); }));
-        EXPECT_EQ(journal.joined(), "bleDisconnect, onDisconnected 0");
+        // The desktop's own error: no MIDI keyboard found (the home scene's tip).
+        ASSERT_TRUE(pumpUntil([&] { return journalHas("onDisconnected 2"); }));
+        EXPECT_EQ(journal.joined(), "bleDisconnect, onDisconnected 2");
         // Nothing else misbehaves without a keyboard.
         bridge.writeLightOn(1, true);
         bridge.writeAllLightOn(false);
@@ -319,6 +322,76 @@ TEST_F(DesktopBridgeTest, WithoutAMidiSystemStartFailsCleanlyAndReportsADisconne
         EXPECT_FALSE(bridge.isConnected());
     }
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+}
+
+// A keyboard with keys and lights in one JACK client, as a real device shows
+// itself: "<client>:keys" (its output, our input) and "<client>:lights".
+class JackDevice {
+public:
+    explicit JackDevice(const char* name) {
+        client_ = jack_client_open(name, JackNoStartServer, nullptr);
+        if (!client_) return;
+        jack_port_register(client_, "keys", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_port_register(client_, "lights", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_activate(client_);
+    }
+    ~JackDevice() {
+        if (client_) jack_client_close(client_);
+    }
+    bool ok() const { return client_ != nullptr; }
+
+private:
+    jack_client_t* client_ = nullptr;
+};
+
+TEST_F(DesktopBridgeTest, PortsAreListedAndChosenByAPartOfTheirNameWithTheLightsOnTheSameDevice) {
+    JackDevice alpha("viduvtest Alpha");
+    JackDevice beta("viduvtest Beta");
+    ASSERT_TRUE(alpha.ok() && beta.ok());
+    MidiKeyboardConfig config;
+    config.api = MidiKeyboardApi::JACK;
+
+    const MidiPortList list = listMidiPorts(config);
+    EXPECT_TRUE(list.problem.empty()) << list.problem;
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(has(list.inputs, "viduvtest Alpha:keys"));
+    EXPECT_TRUE(has(list.inputs, "viduvtest Beta:keys"));
+    EXPECT_TRUE(has(list.outputs, "viduvtest Beta:lights"));
+    EXPECT_FALSE(has(list.inputs, "viduvtest Beta:lights")) << "an input port of a device is no keyboard to read";
+    for (const std::string& name : list.inputs) EXPECT_EQ(name.rfind("viduv piano", 0), std::string::npos) << name;
+
+    struct Case {
+        const char* what;
+        std::string in, out;
+        std::string openedIn, openedOut;
+    };
+    const Case cases[] = {
+        {"the first keyboard and its own lights", "", "", "viduvtest Alpha:keys", "viduvtest Alpha:lights"},
+        {"a part of the name in another case", "BETA", "", "viduvtest Beta:keys", "viduvtest Beta:lights"},
+        {"lights elsewhere by name", "beta", "alpha:LIGHTS", "viduvtest Beta:keys", "viduvtest Alpha:lights"},
+    };
+    for (const Case& c : cases) {
+        config.inputPort = c.in;
+        config.outputPort = c.out;
+        BlePianoConnectorImpDesktop bridge(config);
+        bridge.start();
+        EXPECT_TRUE(bridge.isConnected()) << c.what;
+        EXPECT_EQ(bridge.inputPortName(), c.openedIn) << c.what;
+        EXPECT_EQ(bridge.outputPortName(), c.openedOut) << c.what;
+        bridge.stop();
+        pumpFor(std::chrono::milliseconds(30));
+    }
+
+    // A name nothing has: no keyboard, and the desktop's "no keyboard" error.
+    config.inputPort = "gamma";
+    config.outputPort.clear();
+    BlePianoConnectorImpDesktop bridge(config);
+    journal.lines.clear();
+    bridge.start();
+    EXPECT_FALSE(bridge.isConnected());
+    ASSERT_TRUE(pumpUntil([&] { return journalHas("onDisconnected 2"); })) << journal.joined();
 }
 
 }  // namespace

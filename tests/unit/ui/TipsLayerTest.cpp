@@ -10,6 +10,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerMouse.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
 #include "ui/TipsLayer.h"
 
 namespace {
@@ -240,6 +243,84 @@ TEST_F(TipsLayerTest, WithoutButtonsTheTitleIsAToastForFourSeconds) {
     director->mainLoop(1.0 / 60.0);
     EXPECT_EQ(scene->getChildByTag(4000), nullptr);
     EXPECT_TRUE(choices.calls.empty());
+}
+
+// --- back key and wheel ------------------------------------------------------------
+
+TEST_F(TipsLayerTest, BackIsTheCancelButtonAndADialogWithoutOneStaysAndTakesTheKey) {
+    engine::Scene* scene = runScene();
+    int keysBeneath = 0;
+    auto* beneath = engine::EventListenerKeyboard::create();
+    beneath->onKeyReleased = [&keysBeneath](engine::EventKeyboard::KeyCode, engine::Event*) { ++keysBeneath; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(beneath, scene);
+    Choices choices;
+    auto back = [this] { director->getOpenGLView()->handleKeyReleased(engine::EventKeyboard::KeyCode::KEY_BACK); };
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> buttons;
+        int cancel;    // TipsLayer::kDefaultCancel: not set
+        int reported;  // the index reported, -1 none (the dialog stays)
+    };
+    const Case cases[] = {
+        {"one button: that button", {"确定"}, TipsLayer::kDefaultCancel, 0},
+        {"two buttons, the cancel one given", {"以后再说", "立即更新"}, 0, 0},
+        {"two buttons, no cancel given", {"以后再说", "立即更新"}, TipsLayer::kDefaultCancel, -1},
+        {"a dialog that must be answered", {"立即更新"}, TipsLayer::kNoCancel, -1},
+    };
+    for (const Case& c : cases) {
+        choices.calls.clear();
+        TipsLayer* tips = TipsLayer::create();
+        tips->setDelegate(&choices);
+        if (c.cancel != TipsLayer::kDefaultCancel) tips->setCancelButton(c.cancel);
+        tips->showTipsWithButtons("提示", "内容", c.buttons);
+        scene->addChild(tips, 4000, 4000);
+        back();
+        if (c.reported >= 0) {
+            ASSERT_EQ(choices.calls.size(), 1u) << c.what;
+            EXPECT_EQ(choices.calls[0], std::make_pair(c.reported, 4000)) << c.what;
+            EXPECT_EQ(scene->getChildByTag(4000), nullptr) << c.what;
+        } else {
+            EXPECT_TRUE(choices.calls.empty()) << c.what;
+            EXPECT_EQ(scene->getChildByTag(4000), tips) << c.what;
+            scene->removeChildByTag(4000, true);
+        }
+        EXPECT_EQ(keysBeneath, 0) << c.what << ": nothing beneath a dialog gets the key";
+    }
+    // A toast lets the key pass.
+    TipsLayer* toast = TipsLayer::create();
+    toast->showTips("已复制", nullptr, nullptr);
+    scene->addChild(toast);
+    back();
+    EXPECT_EQ(keysBeneath, 1);
+}
+
+TEST_F(TipsLayerTest, TheWheelScrollsALongMessageAndStopsAtTheDialog) {
+    engine::Scene* scene = runScene();
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += "很长的提示\n";
+    TipsLayer* tips = TipsLayer::create();
+    tips->showTips("提示", many.c_str(), "确定", nullptr);
+    scene->addChild(tips);
+    engine::ScrollView* message = nullptr;
+    for (engine::Node* child : tips->getPanel()->getChildren())
+        if (auto* view = dynamic_cast<engine::ScrollView*>(child)) message = view;
+    ASSERT_NE(message, nullptr);
+    const float first = message->getContentOffset().y;
+    ASSERT_EQ(first, message->minContainerOffset().y) << "the first line shows";
+
+    int scrollsBeneath = 0;
+    auto* beneath = engine::EventListenerMouse::create();
+    beneath->onMouseScroll = [&scrollsBeneath](engine::EventMouse*) { ++scrollsBeneath; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(beneath, scene);
+    const Vec2 middle = message->convertToWorldSpace(Vec2(message->getViewSize().width / 2, message->getViewSize().height / 2));
+    const Vec2 window = director->convertToUI(middle);
+    director->getOpenGLView()->handleMouseScroll(window.x, window.y, 0.f, -2.f);
+    for (int i = 0; i < 60; ++i) director->mainLoop(1.0 / 60.0);
+    EXPECT_GT(message->getContentOffset().y, first) << "later lines come up";
+    EXPECT_LE(message->getContentOffset().y, message->maxContainerOffset().y);
+    director->getOpenGLView()->handleMouseScroll(10.f, 10.f, 0.f, -2.f);  // outside the message
+    EXPECT_EQ(scrollsBeneath, 0) << "nothing beneath the dialog scrolls";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -108,6 +109,33 @@ TEST_F(QVPageTransControlDesktopTest, AMissingOpenerIsLoggedAndAnEmptyOneOpensNo
     engine::LogCapture log;
     QVPageTransControl::sharedInstance()->transWithUrl("https://example.test/");
     EXPECT_TRUE(log.containsPart("no opener"));
+}
+
+TEST_F(QVPageTransControlDesktopTest, APageNoOpenerTakesGoesToTheFallbackAndARefusedOneNowhere) {
+    std::vector<std::string> tried, unopened;
+    QVPageTransControlImplDesktop::setFallback([&unopened](const std::string& url) { unopened.push_back(url); });
+    QVPageTransControl* control = QVPageTransControl::sharedInstance();
+
+    // The program opener, missing: the fallback shows the page.
+    QVPageTransControlImplDesktop::setOpener(dir_ + "no-such-opener");
+    control->transWithUrl("https://example.test/a");
+    EXPECT_EQ(unopened, (std::vector<std::string>{"https://example.test/a"}));
+
+    // An open function in its place: it decides.
+    bool works = false;
+    QVPageTransControlImplDesktop::setOpenFunction([&](const std::string& url) {
+        tried.push_back(url);
+        return works;
+    });
+    control->transWithUrl("http://example.test/b");
+    works = true;
+    control->transWithUrl("http://example.test/c");
+    control->transWithUrl("file:///etc/passwd");  // refused before any opener
+    EXPECT_EQ(tried, (std::vector<std::string>{"http://example.test/b", "http://example.test/c"}));
+    EXPECT_EQ(unopened, (std::vector<std::string>{"https://example.test/a", "http://example.test/b"}));
+
+    QVPageTransControlImplDesktop::setOpenFunction(nullptr);
+    QVPageTransControlImplDesktop::setFallback(nullptr);
 }
 
 }  // namespace
