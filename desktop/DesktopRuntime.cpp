@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -89,7 +90,11 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
 }
 
 void installSound() {
-    if (std::unique_ptr<engine::SDLAudioBackend> sound = engine::SDLAudioBackend::open()) {
+    engine::SDLAudioBackend::Config config;
+    // The samples decode beside the frames; one played before it is ready
+    // sounds as soon as it is.
+    config.preloadInBackground = true;
+    if (std::unique_ptr<engine::SDLAudioBackend> sound = engine::SDLAudioBackend::open(config)) {
         engine::log("viduv: sound through SDL audio driver %s, %d Hz, %d-frame buffer",
                     sound->getDriverName().c_str(), sound->getFrequency(), sound->getBufferFrames());
         engine::AudioEngine::getInstance()->setBackend(std::move(sound));
@@ -160,7 +165,8 @@ private:
 // interval after the last while something moves, the next timer while only
 // timers wait, no deadline while nothing can change), and handles each input
 // event, and each piece of work posted from another thread, as it arrives.
-int runWindowed(const LaunchOptions& options, Window& window, engine::Application& app) {
+int runWindowed(const LaunchOptions& options, Window& window, engine::Application& app,
+                const std::function<void()>& afterFirstFrame) {
     engine::Director* director = engine::Director::getInstance();
     engine::SDLGLView* view = window.view;
     const bool screenshot = !options.screenshot.empty();
@@ -177,7 +183,9 @@ int runWindowed(const LaunchOptions& options, Window& window, engine::Applicatio
     MainThreadWake wake;
 
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    // The first frame is due at once.
+    Uint64 last = SDL_GetPerformanceCounter() -
+                  static_cast<Uint64>(std::max(director->getAnimationInterval(), 0.0) / tick);
     long frame = 0, drawn = 0;
     bool shotTaken = false;
     bool failed = false;
@@ -201,6 +209,7 @@ int runWindowed(const LaunchOptions& options, Window& window, engine::Applicatio
                             std::chrono::duration<double, std::milli>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count());
+                afterFirstFrame();
             }
         }
     };
@@ -383,7 +392,9 @@ int runDesktop(const LaunchOptions& options) {
     if (window) {
         director->setOpenGLView(window->view);
         director->setRenderer(window->renderer.get());
-        installSound();
+        // The sound device opens once the first frame is shown (below); no
+        // sound can be asked for before: input is handled after that frame.
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
     } else {
         director->setOpenGLView(engine::GLView::createWithFrameSize(
             "viduv", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
@@ -409,11 +420,16 @@ int runDesktop(const LaunchOptions& options) {
         code = kExitFailure;
     } else {
         // After the launch, which set the search paths the samples are found
-        // through, and before the first touch can play one.
-        preloadGameSounds(options);
+        // through, and before the first touch can play one. A window shows
+        // its first frame first: opening the device and decoding the samples
+        // take longer than drawing it.
         if (window) {
-            code = runWindowed(options, *window, *app);
+            code = runWindowed(options, *window, *app, [&options] {
+                installSound();
+                preloadGameSounds(options);
+            });
         } else {
+            preloadGameSounds(options);
             code = runHeadless(options);
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "viduv: no screenshot written to %s: there is no display to draw on\n",

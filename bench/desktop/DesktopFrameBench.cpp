@@ -100,7 +100,11 @@ struct Rig {
     std::unique_ptr<engine::GLRenderer> renderer;
 };
 
-void measureFrames(const char* name, Rig& rig, int frames) {
+constexpr double kSpeedGameDrawCallTarget = 40;
+constexpr double kInputToMixerMedianTargetMs = 6.0;
+constexpr double kInputToMixerWorstTargetMs = 12.0;
+
+void measureFrames(const char* name, Rig& rig, int frames, double drawCallTarget = 0) {
     engine::Director* director = engine::Director::getInstance();
     for (int i = 0; i < 30; ++i) {  // warm-up: uploads, text, first layout
         director->mainLoop(1.0 / 60.0);
@@ -126,8 +130,10 @@ void measureFrames(const char* name, Rig& rig, int frames) {
     const Summary r = summarise(render), f = summarise(frame);
     std::printf("%-28s render+finish ms: mean %.2f p50 %.2f p95 %.2f max %.2f | with swap: mean %.2f p95 %.2f\n",
                 name, r.mean, r.p50, r.p95, r.max, f.mean, f.p95);
-    std::printf("%-28s draw calls/frame: mean %.1f max %u (from %.1f node draws)\n", name, drawCalls / frames,
+    std::printf("%-28s draw calls/frame: mean %.1f max %u (from %.1f node draws)", name, drawCalls / frames,
                 maxDrawCalls, submissions / frames);
+    if (drawCallTarget > 0) std::printf(" | target: under %.0f", drawCallTarget);
+    std::printf("\n");
 }
 
 // The SDL backend behind a timing probe, installed in the audio engine; null
@@ -177,8 +183,15 @@ void measureTouchToPlay(int touches) {
                 c.p95, c.max);
     std::printf("touch-to-play                to effect on a mixer channel ms: p50 %.4f p95 %.4f max %.4f\n", q.p50,
                 q.p95, q.max);
+    const double bufferMs = frequency ? 1000.0 * buffer / frequency : 0.0;
     std::printf("touch-to-play                device buffer %d frames at %d Hz (%s driver): heard within %.1f ms more\n",
-                buffer, frequency, driver.c_str(), frequency ? 1000.0 * buffer / frequency : 0.0);
+                buffer, frequency, driver.c_str(), bufferMs);
+    // The windowed loop handles an event when it arrives (no frame wait);
+    // the mixer takes a new effect at its next buffer: half a buffer later on
+    // average, a whole one at worst.
+    std::printf("input to the mixer taking the sound ms (the above plus the buffer wait): median %.2f worst %.2f | "
+                "target: median under %.0f, worst under %.0f\n",
+                q.p50 + bufferMs / 2, q.max + bufferMs, kInputToMixerMedianTargetMs, kInputToMixerWorstTargetMs);
     engine::AudioEngine::getInstance()->setBackend(nullptr);
 }
 
@@ -258,6 +271,12 @@ void measureGameTouchToPlay(int touches) {
                 c.max);
     std::printf("touch-to-play, game          to effect on a mixer channel ms: p50 %.4f p95 %.4f max %.4f\n", q.p50,
                 q.p95, q.max);
+    const double bufferMs = probe->inner().getFrequency()
+                                ? 1000.0 * probe->inner().getBufferFrames() / probe->inner().getFrequency()
+                                : 0.0;
+    std::printf("input to the mixer taking the sound, game ms: median %.2f worst %.2f | target: median under %.0f, "
+                "worst under %.0f\n",
+                q.p50 + bufferMs / 2, q.max + bufferMs, kInputToMixerMedianTargetMs, kInputToMixerWorstTargetMs);
     std::printf("touch-to-play, game          not preloaded, first touch of each of %zu notes, to a mixer channel ms: "
                 "p50 %.4f max %.4f\n",
                 cold.toQueued.size(), coldQ.p50, coldQ.max);
@@ -326,7 +345,8 @@ int main(int argc, char** argv) {
         game.song = 1;
         game.mode = desktop::GameMode::Speed;
         game.autoplay = true;
-        if (desktop::startRequestedGame(game)) measureFrames("speed-mode game (autoplay)", rig, frames);
+        if (desktop::startRequestedGame(game))
+            measureFrames("speed-mode game (autoplay)", rig, frames, kSpeedGameDrawCallTarget);
         GameLauncher::stopAutoplay();
         measureTouchToPlay(500);
         measureGameTouchToPlay(500);
