@@ -17,8 +17,9 @@ packages=(
   librtmidi-dev libjack-jackd2-dev jackd2
   # JNI host contract tests
   openjdk-17-jdk-headless
-  # screenshots under a virtual display
-  xvfb xauth
+  # screenshots under a virtual display; driving and capturing the real
+  # window there by hand (xdotool, xwd)
+  xvfb xauth xdotool x11-apps
 )
 
 missing=()
