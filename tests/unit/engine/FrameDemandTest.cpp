@@ -26,8 +26,6 @@ namespace {
 using namespace engine;
 using enginetest::WidgetFixture;
 
-constexpr double kStep = 1.0 / 60.0;
-
 class FrameDemandTest : public WidgetFixture {
 protected:
     void SetUp() override {
