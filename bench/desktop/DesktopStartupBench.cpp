@@ -5,11 +5,18 @@
 //     shares), over several launches;
 //   - idle: CPU time of the whole process (every thread: the GL driver's, the
 //     sound mixer's) while the home scene is left alone, as a share of one
-//     core, over 10 s after it settled.
+//     core, over 10 s after it settled;
+//   - input to sound: the program's own start-up and frame loop run in this
+//     process (desktop::runDesktop, the home scene at rest); another thread
+//     hands it notes the way the MIDI keyboard's thread does (work posted to
+//     the main thread that plays a piano sample), and each is timed from the
+//     post to the play call and to the start of the first mixer callback
+//     after it (the mixer taking the sound).
 // The web service address is a closed local port, so its requests fail at
 // once, as they do on a machine with no service.
 // A plain program: build/bench/desktop_startup_bench [--program PATH]
-// [--launches N] [--idle-seconds S]. Without DISPLAY it starts its own Xvfb.
+// [--launches N] [--idle-seconds S] [--notes N]. Without DISPLAY it starts
+// its own Xvfb.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,7 +42,14 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_mixer.h>
+
 #include "DesktopTestSupport.h"
+#include "desktop/DesktopRuntime.h"
+#include "desktop/LaunchOptions.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
 
 extern char** environ;
 
@@ -45,6 +59,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFirstFrameTargetMs = 200.0;
 constexpr double kIdleTargetPercent = 2.0;
+constexpr double kInputMedianTargetMs = 6.0;
+constexpr double kInputWorstTargetMs = 12.0;
 const char* const kFirstFrameLine = "viduv: first frame shown at ";
 
 // A bound, never listened-on port on 127.0.0.1: every connection is refused.
@@ -175,6 +191,92 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// When the mixer's callbacks ran (steady clock, ns), written on its thread.
+constexpr unsigned kCallbackRing = 1024;
+std::atomic<long long> gCallbackAt[kCallbackRing];
+std::atomic<unsigned> gCallbacks{0};
+
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void noteCallback(void*, Uint8*, int) {
+    const unsigned n = gCallbacks.load(std::memory_order_relaxed);
+    gCallbackAt[n % kCallbackRing].store(nowNs(), std::memory_order_relaxed);
+    gCallbacks.store(n + 1, std::memory_order_release);
+}
+
+// The start of the first mixer callback at or after `at` (the post-mix hook
+// runs at the end of a callback, so one buffer's mixing earlier than seen),
+// waiting up to 200 ms; -1 when none came.
+long long firstCallbackAfter(long long at) {
+    for (int i = 0; i < 200; ++i) {
+        const unsigned n = gCallbacks.load(std::memory_order_acquire);
+        for (unsigned k = n > kCallbackRing ? n - kCallbackRing : 0; k < n; ++k) {
+            const long long t = gCallbackAt[k % kCallbackRing].load(std::memory_order_relaxed);
+            if (t >= at) return t;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+}
+
+struct Stats {
+    double p50 = 0, max = 0;
+};
+Stats stats(std::vector<double> v) {
+    Stats s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.p50 = v[v.size() / 2];
+    s.max = v.back();
+    return s;
+}
+
+// Runs the program in this process and times `notes` notes posted from
+// another thread; prints the figures.
+void measureInputToSound(const std::string& web, int notes) {
+    std::vector<double> toPlay, toMixer;
+    int frequency = 0;
+    std::thread player([&] {
+        // Sound opens after the first frame; then the samples decode.
+        for (int i = 0; i < 200 && Mix_QuerySpec(&frequency, nullptr, nullptr) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Mix_SetPostMix(noteCallback, nullptr);
+        std::uint32_t random = 12345;
+        for (int i = 0; i < notes; ++i) {
+            std::atomic<long long> played{0};
+            const long long posted = nowNs();
+            engine::MainThreadQueue::getInstance()->post([&played] {
+                engine::AudioEngine::getInstance()->playEffect("piano_60.mp3");
+                played.store(nowNs());
+            });
+            for (int k = 0; k < 1000 && !played.load(); ++k) std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (!played.load()) break;
+            const long long taken = firstCallbackAfter(played.load());
+            toPlay.push_back(static_cast<double>(played.load() - posted) / 1e6);
+            if (taken > 0) toMixer.push_back(static_cast<double>(taken - posted) / 1e6);
+            // Notes at a player's pace, at no fixed phase to the frames or the mixer.
+            random = random * 1664525u + 1013904223u;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30 + (random >> 24) % 50));
+        }
+        Mix_SetPostMix(nullptr, nullptr);
+        engine::MainThreadQueue::getInstance()->post([] { engine::Director::getInstance()->end(); });
+    });
+    desktop::LaunchOptions options;
+    options.apiBase = web;
+    options.siteBase = web;
+    desktop::runDesktop(options);
+    player.join();
+    const Stats play = stats(toPlay), mixer = stats(toMixer);
+    std::printf("note from another thread to the play call ms: median %.2f worst %.2f (%zu notes, home scene at rest)\n",
+                play.p50, play.max, toPlay.size());
+    std::printf("note from another thread to the mixer taking the sound ms: median %.2f worst %.2f | target: median "
+                "under %.0f, worst under %.0f\n",
+                mixer.p50, mixer.max, kInputMedianTargetMs, kInputWorstTargetMs);
+}
+
 double msSinceEpoch(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
 }
@@ -193,10 +295,12 @@ int main(int argc, char** argv) {
     std::string program = defaultProgram();
     int launches = 7;
     int idleSeconds = 10;
+    int notes = 200;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--program")) program = argv[i + 1];
         if (!std::strcmp(argv[i], "--launches")) launches = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--notes")) notes = std::max(1, std::atoi(argv[i + 1]));
     }
     std::unique_ptr<desktop_test::VirtualDisplay> display;
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
@@ -253,5 +357,6 @@ int main(int argc, char** argv) {
         std::printf("idle home scene CPU over %d s: %.2f%% of one core | target: under %.0f%%\n", idleSeconds,
                     idlePercent, kIdleTargetPercent);
     }
+    measureInputToSound(web, notes);
     return firstFrame.empty() || idlePercent < 0.0 ? 1 : 0;
 }

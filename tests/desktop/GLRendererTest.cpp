@@ -203,6 +203,11 @@ TEST_F(GLRendererTest, DrawsOfOneTextureShareADrawCall) {
     engine::Texture2D* big = texture(std::vector<Color4B>(300 * 2, kBlue), 300, 2);
     engine::Texture2D* sharp = texture({kBlue}, 1, 1);
     sharp->setAliasTexParameters();
+    // Pictures first drawn after the atlas page in a frame move into it for
+    // the next frame; this one draws them all once.
+    begin();
+    for (engine::Texture2D* t : {a, b, big, sharp}) quad(t, 0, 0, 4, 4);
+    end();
     struct Case {
         const char* name;
         std::vector<engine::Texture2D*> order;
@@ -245,10 +250,13 @@ TEST_F(GLRendererTest, APictureInTheAtlasScaledUpShowsNoneOfItsNeighbours) {
     // their own repeated edge texels, as with a texture of their own.
     engine::Texture2D* red = texture({kRed, kRed, kRed, kRed}, 2, 2);
     engine::Texture2D* green = texture({kGreen, kGreen, kGreen, kGreen}, 2, 2);
-    begin();
-    quad(red, 0, 0, 80, 80);
-    quad(green, 100, 0, 80, 80);
-    const Frame f = end();
+    Frame f;
+    for (int frame = 0; frame < 2; ++frame) {  // the second with both in the atlas
+        begin();
+        quad(red, 0, 0, 80, 80);
+        quad(green, 100, 0, 80, 80);
+        f = end();
+    }
     EXPECT_EQ(r->getDrawCallCount(), 1u);
     for (int at : {0, 1, 40, 78, 79}) {
         EXPECT_EQ(f.at(at, at), kRed) << "red picture at " << at;
@@ -270,11 +278,14 @@ TEST_F(GLRendererTest, AFreedPictureGivesItsAtlasCellBack) {
     }
     engine::Texture2D* a = texture(std::vector<Color4B>(40 * 40, kRed), 40, 40);
     engine::Texture2D* b = texture(std::vector<Color4B>(40 * 40, kGreen), 40, 40);
-    begin();
-    quad(a, 0, 0, 40, 40);
-    quad(b, 50, 0, 40, 40);
-    quad(a, 100, 0, 40, 40);
-    const Frame f = end();
+    Frame f;
+    for (int frame = 0; frame < 2; ++frame) {
+        begin();
+        quad(a, 0, 0, 40, 40);
+        quad(b, 50, 0, 40, 40);
+        quad(a, 100, 0, 40, 40);
+        f = end();
+    }
     EXPECT_EQ(r->getDrawCallCount(), 1u) << "both still fit the atlas";
     EXPECT_EQ(f.at(60, 20), kGreen);
 }

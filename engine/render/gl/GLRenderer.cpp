@@ -90,6 +90,9 @@ struct GLRenderer::Context {
     const GLFunctions* gl = nullptr;
     bool alive = true;
     AtlasAllocator atlas;
+    // Textures drawn from a texture of their own for a frame, to go into
+    // the atlas before the next frame draws: (their slot, the texture).
+    std::vector<std::pair<TextureBackendData*, const Texture2D*>> moves;
 };
 
 namespace {
@@ -104,6 +107,7 @@ public:
     GLuint name = 0;    // a texture of its own; 0 while it lives in the atlas
     GLRenderer::AtlasCell cell;
     bool uploaded = false;
+    bool moving = false;  // listed in the context's moves
     std::uint64_t version = 0;
     int width = 0;
     int height = 0;
@@ -117,6 +121,7 @@ GLTextureSlot::~GLTextureSlot() {
     if (!context_->alive) return;
     if (name) context_->gl->glDeleteTextures(1, &name);
     context_->atlas.give(cell);
+    if (moving) std::erase_if(context_->moves, [this](const auto& move) { return move.first == this; });
 }
 
 const Color4B kBarColor{0, 0, 0, 255};
@@ -228,6 +233,8 @@ void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize, const 
     current_ = FrameStats{};
     vertices_.clear();
     indices_.clear();
+    moveIntoAtlas();
+    atlasDrawnThisFrame_ = false;
 
     // Design point p lands at pixel viewport.origin + p × viewport / design;
     // the projection takes it straight to normalised device coordinates of
@@ -312,10 +319,28 @@ void GLRenderer::endFrame() {
 
 // --- textures ---------------------------------------------------------------
 
+bool GLRenderer::fitsAtlas(const Texture2D* texture) const {
+    return atlasPage_ && texture->isAntiAlias() &&
+           std::max(texture->getPixelsWide(), texture->getPixelsHigh()) + 2 <= kAtlasBlockSize;
+}
+
+void GLRenderer::moveIntoAtlas() {
+    for (const auto& [data, texture] : context_->moves) {
+        auto* slot = static_cast<GLTextureSlot*>(data);
+        slot->moving = false;
+        if (!fitsAtlas(texture) || !uploadToAtlas(texture, slot->cell)) continue;
+        if (slot->name) gl_.glDeleteTextures(1, &slot->name);
+        slot->name = 0;
+        slot->version = texture->getPixelsVersion();
+        ++current_.textureUploads;
+    }
+    context_->moves.clear();
+}
+
 bool GLRenderer::uploadToAtlas(const Texture2D* texture, AtlasCell& cell) {
     const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
     const int needed = std::max(width, height) + 2;
-    if (!atlasPage_ || !texture->isAntiAlias() || needed > kAtlasBlockSize) return false;
+    if (!fitsAtlas(texture)) return false;
     if (cell.x < 0 || cell.size < needed || cell.size >= 2 * needed) {
         context_->atlas.give(cell);
         cell = AtlasCell{};
@@ -345,6 +370,7 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
         if (!atlasPage_) return whiteTexture_;
         map = whiteMap_;
+        atlasDrawnThisFrame_ = true;
         return atlasPage_;
     }
     const int width = texture->getPixelsWide();
@@ -371,7 +397,12 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
         // Draws already batched with the old pixels go out first.
         const GLuint before = slot->name ? slot->name : (slot->cell.x >= 0 ? atlasPage_ : 0);
         if (before && before == batchTexture_ && !indices_.empty()) flush();
-        if (uploadToAtlas(texture, slot->cell)) {
+        // Pixels written into the page while this frame's draws of it wait
+        // would hold the GL driver up (it finishes those draws first): a
+        // texture new or changed once the page has been drawn from gets a
+        // texture of its own for this frame and moves in before the next.
+        const bool later = atlasDrawnThisFrame_ && fitsAtlas(texture);
+        if (!later && uploadToAtlas(texture, slot->cell)) {
             if (slot->name) gl_.glDeleteTextures(1, &slot->name);
             slot->name = 0;
             ++current_.textureUploads;
@@ -399,6 +430,10 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
             const GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
             gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
             gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            if (later && !slot->moving) {
+                slot->moving = true;
+                context_->moves.emplace_back(slot, texture);
+            }
         }
         slot->width = width;
         slot->height = height;
@@ -407,6 +442,7 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
         slot->uploaded = true;
     }
     if (slot->name) return slot->name;
+    atlasDrawnThisFrame_ = true;
     const float page = static_cast<float>(atlasSize_);
     map.su = static_cast<float>(width) / page;
     map.ou = (static_cast<float>(slot->cell.x) + 1.f) / page;

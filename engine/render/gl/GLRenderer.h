@@ -16,7 +16,11 @@
 // and rectangles drawn in turn still go in one draw call. The page is cut
 // into 256-pixel blocks, each serving one cell size (32, 64, 128 or 256);
 // a texture's cell is freed with the texture. When the page is full, a
-// texture gets a GL texture of its own. Textures
+// texture gets a GL texture of its own. Pixels go into the page only before
+// a frame has drawn from it (writing into a texture that draws of the frame
+// still wait on makes the GL driver finish them first): a picture new or
+// changed later in a frame is drawn from a texture of its own in that frame
+// and moves into the page when the next frame begins. Textures
 // are uploaded from Texture2D's pixels on first use and again whenever their
 // pixel version changes; the GL name lives in the texture's backend slot and
 // is deleted with the texture (or dropped when this renderer has gone).
@@ -140,6 +144,9 @@ private:
     // Puts the pixels (with their border) into the cell; false when the
     // texture does not go in the atlas or the page is full.
     bool uploadToAtlas(const Texture2D* texture, AtlasCell& cell);
+    bool fitsAtlas(const Texture2D* texture) const;
+    // Puts the textures drawn from their own GL texture last frame into the atlas.
+    void moveIntoAtlas();
     // Starts a new batch when the texture or blend differ or the batch has
     // no room for the given counts.
     void prepareBatch(GLuint texture, const BlendFunc& blend, std::size_t vertexCount, std::size_t indexCount);
@@ -161,6 +168,7 @@ private:
     GLuint atlasPage_ = 0;  // 0: no atlas
     int atlasSize_ = 0;
     UvMap whiteMap_;        // the white cell's centre in the page
+    bool atlasDrawnThisFrame_ = false;
     std::vector<unsigned char> atlasScratch_;  // a cell's pixels with their border
     GLint maxTextureSize_ = 0;
     unsigned clipCapacity_ = 0;
