@@ -252,7 +252,8 @@ void measureInputToSound(const std::string& web, int notes) {
                 engine::AudioEngine::getInstance()->playEffect("piano_60.mp3");
                 played.store(nowNs());
             });
-            for (int k = 0; k < 1000 && !played.load(); ++k) std::this_thread::sleep_for(std::chrono::microseconds(100));
+            for (int k = 0; k < 1000 && !played.load(); ++k)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (!played.load()) break;
             const long long taken = firstCallbackAfter(played.load());
             toPlay.push_back(static_cast<double>(played.load() - posted) / 1e6);
@@ -270,7 +271,7 @@ void measureInputToSound(const std::string& web, int notes) {
     desktop::runDesktop(options);
     player.join();
     const Stats play = stats(toPlay), mixer = stats(toMixer);
-    std::printf("note from another thread to the play call ms: median %.2f worst %.2f (%zu notes, home scene at rest)\n",
+    std::printf("note from another thread to the play call ms: median %.2f worst %.2f (%zu notes, home at rest)\n",
                 play.p50, play.max, toPlay.size());
     std::printf("note from another thread to the mixer taking the sound ms: median %.2f worst %.2f | target: median "
                 "under %.0f, worst under %.0f\n",
