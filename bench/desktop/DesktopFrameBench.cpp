@@ -1,6 +1,6 @@
 // Desktop runtime timings under a real GL context (Mesa under Xvfb in CI):
 //   - frame time and draw calls per frame of the showcase and of a
-//     speed-mode game played by the autoplayer;
+//     speed-mode game played by the autoplayer (target: under 40 calls);
 //   - time from a touch injected through the GL view to the audio backend's
 //     play call (and to the mixer having the effect on a channel): on a bare
 //     listener that plays one effect, and through the game's own path (a
@@ -101,8 +101,6 @@ struct Rig {
 };
 
 constexpr double kSpeedGameDrawCallTarget = 40;
-constexpr double kInputToMixerMedianTargetMs = 6.0;
-constexpr double kInputToMixerWorstTargetMs = 12.0;
 
 void measureFrames(const char* name, Rig& rig, int frames, double drawCallTarget = 0) {
     engine::Director* director = engine::Director::getInstance();
@@ -189,9 +187,9 @@ void measureTouchToPlay(int touches) {
     // The windowed loop handles an event when it arrives (no frame wait);
     // the mixer takes a new effect at its next buffer: half a buffer later on
     // average, a whole one at worst.
-    std::printf("input to the mixer taking the sound ms (the above plus the buffer wait): median %.2f worst %.2f | "
-                "target: median under %.0f, worst under %.0f\n",
-                q.p50 + bufferMs / 2, q.max + bufferMs, kInputToMixerMedianTargetMs, kInputToMixerWorstTargetMs);
+    // (desktop_startup_bench measures it through the program's own loop.)
+    std::printf("touch-to-play                estimated to the mixer taking the sound ms: median %.2f worst %.2f\n",
+                q.p50 + bufferMs / 2, q.max + bufferMs);
     engine::AudioEngine::getInstance()->setBackend(nullptr);
 }
 
@@ -274,9 +272,8 @@ void measureGameTouchToPlay(int touches) {
     const double bufferMs = probe->inner().getFrequency()
                                 ? 1000.0 * probe->inner().getBufferFrames() / probe->inner().getFrequency()
                                 : 0.0;
-    std::printf("input to the mixer taking the sound, game ms: median %.2f worst %.2f | target: median under %.0f, "
-                "worst under %.0f\n",
-                q.p50 + bufferMs / 2, q.max + bufferMs, kInputToMixerMedianTargetMs, kInputToMixerWorstTargetMs);
+    std::printf("touch-to-play, game          estimated to the mixer taking the sound ms: median %.2f worst %.2f\n",
+                q.p50 + bufferMs / 2, q.max + bufferMs);
     std::printf("touch-to-play, game          not preloaded, first touch of each of %zu notes, to a mixer channel ms: "
                 "p50 %.4f max %.4f\n",
                 cold.toQueued.size(), coldQ.p50, coldQ.max);
