@@ -264,6 +264,35 @@ TEST_F(GLRendererTest, APictureInTheAtlasScaledUpShowsNoneOfItsNeighbours) {
     }
 }
 
+TEST_F(GLRendererTest, AFirstFrameDrawsFromTexturesOfTheirOwnAndTheAtlasTakesThemOver) {
+    // A renderer of its own, on the same context: its first frame comes
+    // before its atlas page exists.
+    std::unique_ptr<GLRenderer> fresh =
+        GLRenderer::create(&engine::SDLGLView::getProcAddress, GLEnvironment::view()->getContextKind());
+    ASSERT_NE(fresh, nullptr);
+    fresh->setFramebufferSize(kSide, kSide);
+    engine::Texture2D* a = texture({kRed}, 1, 1);
+    engine::Texture2D* b = texture({kGreen}, 1, 1);
+    unsigned calls[2] = {0, 0};
+    for (unsigned& c : calls) {
+        fresh->beginFrame(Rect(0, 0, kSide, kSide), Size(kSide, kSide), Rect(0, 0, kSide, kSide));
+        GLRenderer* shared = r;
+        r = fresh.get();
+        quad(a, 0, 0, 4, 4);
+        quad(b, 5, 0, 4, 4);
+        quad(a, 10, 0, 4, 4);
+        r->endFrame();
+        const Frame f = read();
+        EXPECT_EQ(f.at(6, 1), kGreen);
+        r = shared;
+        c = fresh->getDrawCallCount();
+    }
+    EXPECT_EQ(calls[0], 3u) << "the first frame: a texture each";
+    EXPECT_EQ(calls[1], 1u) << "then one atlas page";
+    // The textures go while their renderer lives, so their GL names go too.
+    engine::AutoreleasePool::getInstance()->drain();
+}
+
 TEST_F(GLRendererTest, AFreedPictureGivesItsAtlasCellBack) {
     // More 40 × 40 pictures than the atlas has cells of their size, each
     // drawn and freed in turn: the page never fills up.

@@ -164,7 +164,11 @@ bool GLRenderer::init(GLFunctions::ProcLoader loader) {
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
-    initAtlas();
+    // The page itself is made when the second frame begins: making it costs
+    // the first frame (on screen as soon as it can be) some 10 ms in a
+    // software driver; that frame's pictures move in then.
+    atlasSize_ = std::min<int>(kAtlasPageSize, maxTextureSize_);
+    if (atlasSize_ < 2 * kAtlasBlockSize) atlasSize_ = 0;
     GLint stencilBits = 0;
     gl_.glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     clipCapacity_ = static_cast<unsigned>(std::clamp<GLint>(stencilBits, 0, kMaxClipLevels));
@@ -183,11 +187,6 @@ bool GLRenderer::init(GLFunctions::ProcLoader loader) {
 }
 
 void GLRenderer::initAtlas() {
-    atlasSize_ = std::min<int>(kAtlasPageSize, maxTextureSize_);
-    if (atlasSize_ < 2 * kAtlasBlockSize) {
-        atlasSize_ = 0;
-        return;
-    }
     gl_.glGenTextures(1, &atlasPage_);
     gl_.glBindTexture(GL_TEXTURE_2D, atlasPage_);
     gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -199,6 +198,7 @@ void GLRenderer::initAtlas() {
     // A white cell for solid colours: every draw of it samples its centre.
     AtlasCell white;
     if (!context_->atlas.take(4, white)) return;
+    whiteInAtlas_ = true;
     atlasScratch_.assign(static_cast<std::size_t>(white.size) * white.size * 4, 255);
     gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.glTexSubImage2D(GL_TEXTURE_2D, 0, white.x, white.y, white.size, white.size, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -233,6 +233,8 @@ void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize, const 
     current_ = FrameStats{};
     vertices_.clear();
     indices_.clear();
+    if (!atlasPage_ && atlasSize_ > 0 && framesBegun_ > 0) initAtlas();
+    ++framesBegun_;
     moveIntoAtlas();
     atlasDrawnThisFrame_ = false;
 
@@ -320,7 +322,7 @@ void GLRenderer::endFrame() {
 // --- textures ---------------------------------------------------------------
 
 bool GLRenderer::fitsAtlas(const Texture2D* texture) const {
-    return atlasPage_ && texture->isAntiAlias() &&
+    return atlasSize_ > 0 && texture->isAntiAlias() &&
            std::max(texture->getPixelsWide(), texture->getPixelsHigh()) + 2 <= kAtlasBlockSize;
 }
 
@@ -340,7 +342,7 @@ void GLRenderer::moveIntoAtlas() {
 bool GLRenderer::uploadToAtlas(const Texture2D* texture, AtlasCell& cell) {
     const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
     const int needed = std::max(width, height) + 2;
-    if (!fitsAtlas(texture)) return false;
+    if (!atlasPage_ || !fitsAtlas(texture)) return false;
     if (cell.x < 0 || cell.size < needed || cell.size >= 2 * needed) {
         context_->atlas.give(cell);
         cell = AtlasCell{};
@@ -368,7 +370,7 @@ bool GLRenderer::uploadToAtlas(const Texture2D* texture, AtlasCell& cell) {
 GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
     map = UvMap{};
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
-        if (!atlasPage_) return whiteTexture_;
+        if (!whiteInAtlas_) return whiteTexture_;
         map = whiteMap_;
         atlasDrawnThisFrame_ = true;
         return atlasPage_;
@@ -401,7 +403,7 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
         // would hold the GL driver up (it finishes those draws first): a
         // texture new or changed once the page has been drawn from gets a
         // texture of its own for this frame and moves in before the next.
-        const bool later = atlasDrawnThisFrame_ && fitsAtlas(texture);
+        const bool later = (atlasDrawnThisFrame_ || !atlasPage_) && fitsAtlas(texture);
         if (!later && uploadToAtlas(texture, slot->cell)) {
             if (slot->name) gl_.glDeleteTextures(1, &slot->name);
             slot->name = 0;

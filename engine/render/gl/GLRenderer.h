@@ -20,7 +20,9 @@
 // a frame has drawn from it (writing into a texture that draws of the frame
 // still wait on makes the GL driver finish them first): a picture new or
 // changed later in a frame is drawn from a texture of its own in that frame
-// and moves into the page when the next frame begins. Textures
+// and moves into the page when the next frame begins. The page is made when
+// the second frame begins, so the first frame draws from textures of their
+// own, as soon as it can. Textures
 // are uploaded from Texture2D's pixels on first use and again whenever their
 // pixel version changes; the GL name lives in the texture's backend slot and
 // is deleted with the texture (or dropped when this renderer has gone).
@@ -169,6 +171,8 @@ private:
     int atlasSize_ = 0;
     UvMap whiteMap_;        // the white cell's centre in the page
     bool atlasDrawnThisFrame_ = false;
+    bool whiteInAtlas_ = false;
+    unsigned long framesBegun_ = 0;
     std::vector<unsigned char> atlasScratch_;  // a cell's pixels with their border
     GLint maxTextureSize_ = 0;
     unsigned clipCapacity_ = 0;
