@@ -312,6 +312,8 @@ int main(int argc, char** argv) {
         }
     }
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // The first swap's line is a debug line where the log has levels.
+    setenv("VIDUV_LOG", "debug", 1);
     ClosedPort closed;
     const std::string web = "http://127.0.0.1:" + std::to_string(closed.port());
     const std::vector<std::string> args = {"--size", "768x1024", "--api-base", web, "--site-base", web};
