@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "desktop/SongCommands.h"
 #include "desktop/SystemLink.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -70,8 +73,8 @@ bool setWindowIcon(SDL_Window* window) {
 // keyboard, unless turned off (--no-keyboard-piano, keyboard_piano = off).
 void setUpKeyboardPiano(InputRouter& input, bool on) {
     input.setKeyboardPiano(on);
-    engine::log("viduv: the computer keyboard %s", on ? "plays the piano (Z..M, Q..U; Tab mode, Space select)"
-                                                      : "does not play the piano");
+    engine::log(engine::LogLevel::Info, "viduv: the computer keyboard %s",
+                on ? "plays the piano (Z..M, Q..U; Tab mode, Space select)" : "does not play the piano");
 }
 
 // The window, its renderer and its input; torn down renderer first.
@@ -125,7 +128,11 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
 }
 
 void installSound() {
-    if (std::unique_ptr<engine::SDLAudioBackend> sound = engine::SDLAudioBackend::open()) {
+    engine::SDLAudioBackend::Config config;
+    // The samples decode beside the frames; one played before it is ready
+    // sounds as soon as it is.
+    config.preloadInBackground = true;
+    if (std::unique_ptr<engine::SDLAudioBackend> sound = engine::SDLAudioBackend::open(config)) {
         engine::log(engine::LogLevel::Info, "viduv: sound through SDL audio driver %s, %d Hz, %d-frame buffer",
                     sound->getDriverName().c_str(), sound->getFrequency(), sound->getBufferFrames());
         engine::AudioEngine::getInstance()->setBackend(std::move(sound));
@@ -135,76 +142,186 @@ void installSound() {
     }
 }
 
+// What a window event asks of the frame loop.
+void handleWindowEvent(const SDL_WindowEvent& event, Window& window, engine::Application& app) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::SDLGLView* view = window.view;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (view->syncFrameSize()) {
+                const engine::Size size = view->getFrameSize();
+                window.renderer->setFramebufferSize(static_cast<int>(size.width), static_cast<int>(size.height));
+            }
+            window.input->setPixelRatio(view->getPixelRatioX(), view->getPixelRatioY());
+            director->setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            app.applicationDidEnterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!director->isAnimating()) app.applicationWillEnterForeground();
+            director->setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            director->setNeedsRedraw();
+            break;
+        default:
+            break;
+    }
+}
+
+// Wakes the windowed loop from its wait on events when work is posted to
+// the main thread from another thread (a MIDI note, a finished download).
+class MainThreadWake {
+public:
+    MainThreadWake() : type_(SDL_RegisterEvents(1)) {
+        if (type_ == static_cast<Uint32>(-1)) return;
+        const Uint32 type = type_;
+        engine::MainThreadQueue::getInstance()->setWakeHook([type] {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);
+        });
+    }
+    ~MainThreadWake() {
+        if (type_ != static_cast<Uint32>(-1)) engine::MainThreadQueue::getInstance()->setWakeHook(nullptr);
+    }
+    MainThreadWake(const MainThreadWake&) = delete;
+    MainThreadWake& operator=(const MainThreadWake&) = delete;
+    bool is(const SDL_Event& event) const { return type_ != static_cast<Uint32>(-1) && event.type == type_; }
+
+private:
+    Uint32 type_;
+};
+
 // Runs windowed frames; returns the exit code.
-int runWindowed(const LaunchOptions& options, Window& window, engine::Application& app) {
+//
+// A fixed-step run (a screenshot) draws every frame as fast as it can. A
+// real-time run draws only frames that can differ from the last one: between
+// frames it waits on its events until the next frame is due (one animation
+// interval after the last while something moves, the next timer while only
+// timers wait, no deadline while nothing can change), and handles each input
+// event, and each piece of work posted from another thread, as it arrives.
+int runWindowed(const LaunchOptions& options, Window& window, engine::Application& app,
+                const std::function<void()>& afterFirstFrame) {
     engine::Director* director = engine::Director::getInstance();
     engine::SDLGLView* view = window.view;
     const bool screenshot = !options.screenshot.empty();
     // -1: no limit.
     const long limit = options.frames ? *options.frames : (screenshot ? kDefaultScreenshotFrames : -1);
     const bool fixedStep = screenshot;
-    // Real-time runs wait for the display where it can be waited for, and
-    // sleep out the rest of the frame where it cannot (or does not block, as
-    // under Xvfb); fixed-step runs go as fast as they can.
-    view->setSwapInterval(fixedStep ? 0 : 1);
+    // A run with a frame count (or a screenshot) runs every frame; otherwise
+    // frames come on demand.
+    const bool onDemand = !fixedStep && limit < 0;
+    // Frames are paced by the wait on events, not by the display: a swap that
+    // blocked for the display would hold back the input that arrives meanwhile.
+    view->setSwapInterval(0);
+    director->setDrawOnlyWhenChanged(onDemand);
+    MainThreadWake wake;
 
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    long frame = 0;
+    // The first frame is due at once.
+    Uint64 last = SDL_GetPerformanceCounter() -
+                  static_cast<Uint64>(std::max(director->getAnimationInterval(), 0.0) / tick);
+    long frame = 0, drawn = 0;
     bool shotTaken = false;
+    bool failed = false;
     RequestedGame game{options};
-    while (!view->isEnded() && (limit < 0 || frame < limit)) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (window.input->handle(event)) continue;
-            if (event.type == SDL_QUIT) {
-                director->end();
-            } else if (event.type == SDL_WINDOWEVENT) {
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        if (view->syncFrameSize()) {
-                            const engine::Size size = view->getFrameSize();
-                            window.renderer->setFramebufferSize(static_cast<int>(size.width),
-                                                                static_cast<int>(size.height));
-                        }
-                        window.input->setPixelRatio(view->getPixelRatioX(), view->getPixelRatioY());
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        app.applicationDidEnterBackground();
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        if (!director->isAnimating()) app.applicationWillEnterForeground();
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
 
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last) * tick;
-        last = now;
-        if (!director->isAnimating() && !view->isEnded()) {
-            // In the background: no frames, no busy loop.
-            SDL_WaitEventTimeout(nullptr, 100);
-            continue;
-        }
-        director->mainLoop(fixedStep ? kFixedStep : std::min(elapsed, kMaxStep));
-        if (view->isEnded()) break;
+    // One frame of `dt` seconds, presented when it drew.
+    auto runFrame = [&](double dt) {
+        director->mainLoop(dt);
+        if (view->isEnded()) return;
         ++frame;
         game.afterFrame();
         if (screenshot && frame == limit) {
-            if (!writeScreenshot(*window.renderer, options.screenshot)) return kExitFailure;
+            if (!writeScreenshot(*window.renderer, options.screenshot)) failed = true;
             shotTaken = true;
         }
-        view->swapBuffers();
-        if (!fixedStep) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
-            const double wait = director->getAnimationInterval() - spent;
-            if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        if (director->didDrawLastFrame()) {
+            view->swapBuffers();
+            ++drawn;
+            if (drawn == 1) {
+                engine::log("viduv: first frame shown at %.3f ms of the monotonic clock",
+                            std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count());
+                afterFirstFrame();
+            }
         }
+    };
+    // The real time since the last frame; a stall of a moving scene counts as
+    // kMaxStep at most, while a scene that slept (timers only) gets it all.
+    auto stepSinceLast = [&](bool moving) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) * tick;
+        last = now;
+        return moving ? std::min(elapsed, kMaxStep) : elapsed;
+    };
+    auto handle = [&](const SDL_Event& event) {
+        if (wake.is(event)) {
+            engine::MainThreadQueue::getInstance()->runPending();
+            return;
+        }
+        if (window.input->handle(event)) return;
+        if (event.type == SDL_QUIT) director->end();
+        else if (event.type == SDL_WINDOWEVENT) handleWindowEvent(event.window, window, app);
+    };
+
+    while (!view->isEnded() && !failed && (limit < 0 || frame < limit)) {
+        if (!onDemand) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) handle(event);
+            if (!director->isAnimating() && !view->isEnded()) {
+                SDL_WaitEventTimeout(nullptr, 100);  // in the background: no frames
+                continue;
+            }
+            const Uint64 start = SDL_GetPerformanceCounter();
+            runFrame(fixedStep ? kFixedStep : stepSinceLast(true));
+            if (!fixedStep) {
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * tick;
+                const double wait = director->getAnimationInterval() - spent;
+                if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            }
+            continue;
+        }
+
+        // Wait for the frame's deadline, handling events as they come.
+        const double interval = director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : kFixedStep;
+        bool moving = true;
+        for (;;) {
+            // Negative: nothing can change until an event; else the time until
+            // a change, but frames stay an interval apart.
+            const double untilChange = director->getTimeUntilNextFrame();
+            moving = untilChange == 0.0;
+            const double sinceLast = static_cast<double>(SDL_GetPerformanceCounter() - last) * tick;
+            const double wait = untilChange < 0.0 ? -1.0 : std::max(untilChange, interval - sinceLast);
+            if (wait >= 0.0 && wait <= 0.0005) break;
+            SDL_Event event;
+            const int timeoutMs = wait < 0.0 ? -1 : std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
+            const int got = SDL_WaitEventTimeout(&event, timeoutMs);
+            if (!got) {
+                if (wait >= 0.0) break;  // the deadline
+                continue;
+            }
+            // An event after the frame was due: that frame (the time slept,
+            // for the timers) comes first, so what the event starts begins now.
+            if (static_cast<double>(SDL_GetPerformanceCounter() - last) * tick >= interval &&
+                director->isAnimating()) {
+                runFrame(stepSinceLast(moving));
+                if (view->isEnded() || failed) break;
+            }
+            handle(event);
+            while (SDL_PollEvent(&event)) handle(event);
+            if (view->isEnded()) break;
+        }
+        if (view->isEnded() || failed) break;
+        runFrame(stepSinceLast(moving));
     }
-    engine::log("viduv: %ld frames drawn", frame);
+    engine::log("viduv: %ld frames drawn", drawn);
+    if (frame != drawn) engine::log("viduv: %ld frames run", frame);
+    if (failed) return kExitFailure;
     if (screenshot && !shotTaken) {
         engine::log(engine::LogLevel::Error, "viduv: the program ended after %ld frames, before the screenshot", frame);
         return kExitFailure;
@@ -336,7 +453,9 @@ int runDesktop(const LaunchOptions& options) {
         installPageOpener();
         director->setOpenGLView(window->view);
         director->setRenderer(window->renderer.get());
-        installSound();
+        // The sound device opens once the first frame is shown (below); no
+        // sound can be asked for before: input is handled after that frame.
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
     } else {
         director->setOpenGLView(engine::GLView::createWithFrameSize(
             "viduv", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
@@ -362,11 +481,16 @@ int runDesktop(const LaunchOptions& options) {
         code = kExitFailure;
     } else {
         // After the launch, which set the search paths the samples are found
-        // through, and before the first touch can play one.
-        preloadGameSounds(options);
+        // through, and before the first touch can play one. A window shows
+        // its first frame first: opening the device and decoding the samples
+        // take longer than drawing it.
         if (window) {
-            code = runWindowed(options, *window, *app);
+            code = runWindowed(options, *window, *app, [&options] {
+                installSound();
+                preloadGameSounds(options);
+            });
         } else {
+            preloadGameSounds(options);
             code = runHeadless(options);
             if (!options.screenshot.empty()) {
                 engine::log(engine::LogLevel::Error, "viduv: no screenshot written to %s: there is no display to draw on",

@@ -6,8 +6,11 @@
 // samples, then run frames until the director ends, the window closes or the
 // frame count is reached.
 //
-// Windowed frames take the real time between frames as dt (and wait for the
-// display); --screenshot and --headless runs step a fixed 1/60 s per frame,
+// Windowed frames take the real time between frames as dt and come on
+// demand: the loop sleeps on its events while nothing on screen can change,
+// handles input (and work posted from other threads, such as piano notes) as
+// it arrives, and presents only frames that drew. --frames runs draw every
+// frame; --screenshot and --headless runs step a fixed 1/60 s per frame,
 // so their pictures and games are reproducible. A run with a frame limit, or
 // an autoplayed game, goes as fast as the machine goes; a headless run
 // without either (the home scene, a game nobody plays) is paced in real time,

@@ -19,8 +19,9 @@ packages=(
   librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2
   # JNI host contract tests
   openjdk-17-jdk-headless
-  # screenshots under a virtual display
-  xvfb xauth
+  # screenshots under a virtual display; driving and capturing the real
+  # window there by hand (xdotool, xwd)
+  xvfb xauth xdotool x11-apps
   # the Debian package (make package: CPack's dpkg-shlibdeps and file) and the
   # validators of its menu entry and metadata
   dpkg-dev file desktop-file-utils appstream

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -78,12 +80,19 @@ int serveCommand(const Words& words) {
                 host.c_str(), v6 ? "]" : "", server.port(), options.dbPath.c_str(), server.publicBase().c_str());
     std::fflush(stdout);
 
-    std::thread waiter([&server, stopSignals] {
+    // A stop that comes before run() has begun its loop does nothing, so the
+    // waiter asks again until run() has returned.
+    std::atomic<bool> ended{false};
+    std::thread waiter([&server, &ended, stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
-        server.stop();
+        while (!ended) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     const bool ran = server.run();
+    ended = true;
     // run() also returns when listening fails; wake the waiter then.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();

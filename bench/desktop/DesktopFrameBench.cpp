@@ -1,6 +1,6 @@
 // Desktop runtime timings under a real GL context (Mesa under Xvfb in CI):
 //   - frame time and draw calls per frame of the showcase and of a
-//     speed-mode game played by the autoplayer;
+//     speed-mode game played by the autoplayer (target: under 40 calls);
 //   - time from a touch injected through the GL view to the audio backend's
 //     play call (and to the mixer having the effect on a channel): on a bare
 //     listener that plays one effect, and through the game's own path (a
@@ -100,7 +100,9 @@ struct Rig {
     std::unique_ptr<engine::GLRenderer> renderer;
 };
 
-void measureFrames(const char* name, Rig& rig, int frames) {
+constexpr double kSpeedGameDrawCallTarget = 40;
+
+void measureFrames(const char* name, Rig& rig, int frames, double drawCallTarget = 0) {
     engine::Director* director = engine::Director::getInstance();
     for (int i = 0; i < 30; ++i) {  // warm-up: uploads, text, first layout
         director->mainLoop(1.0 / 60.0);
@@ -126,8 +128,10 @@ void measureFrames(const char* name, Rig& rig, int frames) {
     const Summary r = summarise(render), f = summarise(frame);
     std::printf("%-28s render+finish ms: mean %.2f p50 %.2f p95 %.2f max %.2f | with swap: mean %.2f p95 %.2f\n",
                 name, r.mean, r.p50, r.p95, r.max, f.mean, f.p95);
-    std::printf("%-28s draw calls/frame: mean %.1f max %u (from %.1f node draws)\n", name, drawCalls / frames,
+    std::printf("%-28s draw calls/frame: mean %.1f max %u (from %.1f node draws)", name, drawCalls / frames,
                 maxDrawCalls, submissions / frames);
+    if (drawCallTarget > 0) std::printf(" | target: under %.0f", drawCallTarget);
+    std::printf("\n");
 }
 
 // The SDL backend behind a timing probe, installed in the audio engine; null
@@ -177,8 +181,15 @@ void measureTouchToPlay(int touches) {
                 c.p95, c.max);
     std::printf("touch-to-play                to effect on a mixer channel ms: p50 %.4f p95 %.4f max %.4f\n", q.p50,
                 q.p95, q.max);
+    const double bufferMs = frequency ? 1000.0 * buffer / frequency : 0.0;
     std::printf("touch-to-play                device buffer %d frames at %d Hz (%s driver): heard within %.1f ms more\n",
-                buffer, frequency, driver.c_str(), frequency ? 1000.0 * buffer / frequency : 0.0);
+                buffer, frequency, driver.c_str(), bufferMs);
+    // The windowed loop handles an event when it arrives (no frame wait);
+    // the mixer takes a new effect at its next buffer: half a buffer later on
+    // average, a whole one at worst.
+    // (desktop_startup_bench measures it through the program's own loop.)
+    std::printf("touch-to-play                estimated to the mixer taking the sound ms: median %.2f worst %.2f\n",
+                q.p50 + bufferMs / 2, q.max + bufferMs);
     engine::AudioEngine::getInstance()->setBackend(nullptr);
 }
 
@@ -258,6 +269,11 @@ void measureGameTouchToPlay(int touches) {
                 c.max);
     std::printf("touch-to-play, game          to effect on a mixer channel ms: p50 %.4f p95 %.4f max %.4f\n", q.p50,
                 q.p95, q.max);
+    const double bufferMs = probe->inner().getFrequency()
+                                ? 1000.0 * probe->inner().getBufferFrames() / probe->inner().getFrequency()
+                                : 0.0;
+    std::printf("touch-to-play, game          estimated to the mixer taking the sound ms: median %.2f worst %.2f\n",
+                q.p50 + bufferMs / 2, q.max + bufferMs);
     std::printf("touch-to-play, game          not preloaded, first touch of each of %zu notes, to a mixer channel ms: "
                 "p50 %.4f max %.4f\n",
                 cold.toQueued.size(), coldQ.p50, coldQ.max);
@@ -326,7 +342,8 @@ int main(int argc, char** argv) {
         game.song = 1;
         game.mode = desktop::GameMode::Speed;
         game.autoplay = true;
-        if (desktop::startRequestedGame(game)) measureFrames("speed-mode game (autoplay)", rig, frames);
+        if (desktop::startRequestedGame(game))
+            measureFrames("speed-mode game (autoplay)", rig, frames, kSpeedGameDrawCallTarget);
         GameLauncher::stopAutoplay();
         measureTouchToPlay(500);
         measureGameTouchToPlay(500);

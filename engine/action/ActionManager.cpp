@@ -127,6 +127,15 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (const auto& e : entries_) {
+        if (e->paused) continue;
+        for (const Slot& s : e->slots)
+            if (s.action) return true;
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (TargetEntry* e = find(target)) e->paused = true;
 }

@@ -9,8 +9,23 @@ MainThreadQueue* MainThreadQueue::getInstance() {
 
 void MainThreadQueue::post(std::function<void()> task) {
     if (!task) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_.push_back(std::move(task));
+        wake = wakeHook_;
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::setWakeHook(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.push_back(std::move(task));
+    wakeHook_ = std::move(hook);
+}
+
+bool MainThreadQueue::hasPending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !pending_.empty();
 }
 
 int MainThreadQueue::runPending() {

@@ -13,8 +13,17 @@ class MainThreadQueue {
 public:
     static MainThreadQueue* getInstance();
 
-    // Thread-safe. The task runs on the main thread during a later frame.
+    // Thread-safe. The task runs on the main thread during a later frame;
+    // the wake hook, if any, is called on the posting thread after it is queued.
     void post(std::function<void()> task);
+
+    // Main thread: called after every post, on the posting thread, so that a
+    // frame loop sleeping on its events can wake up (the desktop runtime
+    // pushes a user event). Empty for none. It must be thread-safe and quick.
+    void setWakeHook(std::function<void()> hook);
+
+    // Thread-safe: whether tasks wait to run.
+    bool hasPending();
 
     // Main thread: runs the tasks posted before this call; tasks they post run
     // next time. Returns how many ran.
@@ -27,6 +36,7 @@ private:
     std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> running_;
+    std::function<void()> wakeHook_;  // guarded by mutex_; called outside it
 };
 
 }  // namespace engine

@@ -256,6 +256,29 @@ void Scheduler::update(double dt) {
     mergePending();
 }
 
+bool Scheduler::hasFrameUpdates() const {
+    for (const auto* list : {&updates_, &pendingUpdates_})
+        for (const auto& e : *list)
+            if (!e->dead && !e->paused && e->priority != PRIORITY_SYSTEM) return true;
+    return false;
+}
+
+double Scheduler::getTimeUntilNextTimer() const {
+    double soonest = -1.0;
+    for (const auto* list : {&timers_, &pendingTimers_}) {
+        for (const auto& t : *list) {
+            if (t->dead || t->paused) continue;
+            double left = isDue(t->clock, t->nextDue) ? 0.0 : t->nextDue - t->clock;
+            // Scaled time runs faster or slower than the caller's clock; a
+            // stopped clock (scale 0) never brings the timer due.
+            if (timeScale_ <= 0.f) continue;
+            left /= timeScale_;
+            if (soonest < 0.0 || left < soonest) soonest = left;
+        }
+    }
+    return soonest;
+}
+
 void Scheduler::sweep() {
     if (!needsSweep_ || updating_) return;
     needsSweep_ = false;

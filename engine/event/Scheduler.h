@@ -86,6 +86,14 @@ public:
     // they were scheduled.
     void update(double dt);
 
+    // What the next frames hold, for a frame loop that sleeps while nothing
+    // is due. Paused targets and the PRIORITY_SYSTEM updates do not count.
+    // Whether some per-frame update runs in the next frame.
+    bool hasFrameUpdates() const;
+    // Seconds of unscaled time until the first timer is due (0 when one is
+    // due now), or a negative value when no timer waits.
+    double getTimeUntilNextTimer() const;
+
 private:
     struct UpdateEntry;
     struct Timer;

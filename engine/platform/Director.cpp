@@ -100,6 +100,7 @@ void Director::applySceneChange() {
     runningScene_ = next;
     eventDispatcher_->setSceneRoot(next);
     next->onEnter();
+    needsRedraw_ = true;
 }
 
 void Director::end() { endPending_ = true; }
@@ -131,13 +132,17 @@ void Director::reset() {
     animating_ = true;
     totalFrames_ = 0;
     deltaTime_ = 0.0;
+    needsRedraw_ = true;
     scheduler_->setTimeScale(1.f);
     eventDispatcher_->setEnabled(true);
 }
 
 // --- screen -----------------------------------------------------------------
 
-void Director::setOpenGLView(GLView* view) { assignRetained(view_, view); }
+void Director::setOpenGLView(GLView* view) {
+    assignRetained(view_, view);
+    needsRedraw_ = true;
+}
 
 Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size::ZERO; }
 
@@ -163,14 +168,28 @@ void Director::mainLoop(double dt) {
         if (view_) view_->end();
         return;
     }
+    drewLastFrame_ = false;
     if (!animating_) return;
     deltaTime_ = dt;
     applySceneChange();
     MainThreadQueue::getInstance()->runPending();
     scheduler_->update(dt);
-    if (renderer_) drawScene();
+    if (renderer_ && (needsRedraw_ || !drawOnlyWhenChanged_)) {
+        needsRedraw_ = false;
+        drawScene();
+        drewLastFrame_ = true;
+    }
     AutoreleasePool::getInstance()->drain();
     ++totalFrames_;
+}
+
+double Director::getTimeUntilNextFrame() const {
+    if (endPending_) return 0.0;
+    if (!animating_) return -1.0;
+    if (needsRedraw_ || sceneChangePending_ || actionManager_->hasActiveActions() || scheduler_->hasFrameUpdates() ||
+        MainThreadQueue::getInstance()->hasPending())
+        return 0.0;
+    return scheduler_->getTimeUntilNextTimer();
 }
 
 void Director::drawScene() {

@@ -15,6 +15,14 @@
 // updates, then timers), drawing (when a renderer is installed), and the
 // autorelease pool drain. While the animation is stopped (the application is
 // in the background) mainLoop does nothing.
+//
+// Frames on demand: the director knows when the next frame can differ from
+// the last one drawn: a node or texture on stage changed (nodes report it
+// through setNeedsRedraw), a scene change waits, work was posted from another
+// thread, an action runs, a per-frame update runs, or a timer comes due.
+// getTimeUntilNextFrame tells a platform loop how long it may sleep on its
+// events; with setDrawOnlyWhenChanged a frame in which nothing changed draws
+// nothing. Headless runs keep the default: every frame is drawn.
 // Main thread only.
 
 #include <memory>
@@ -84,11 +92,35 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(double dt);
+
+    // Something on screen changed (a node, a texture, the window): the next
+    // frame draws. Nodes call it themselves; platforms call it for window
+    // events (exposed, resized).
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    // Whether the picture changed since the last frame drawn.
+    bool needsRedraw() const { return needsRedraw_; }
+    // How long the platform may wait before the next frame, in seconds of
+    // real time: 0 when the next frame can differ now (a change to draw, a
+    // scene change, posted work, a running action or per-frame update); the
+    // time until the first timer is due when only timers wait; a negative
+    // value when nothing can change until outside input arrives (touches,
+    // keys, window events, work posted from another thread). Also 0 when
+    // the end of the run waits; negative while the animation is stopped.
+    double getTimeUntilNextFrame() const;
+    // With true, mainLoop draws only when the picture changed (needsRedraw);
+    // default false: every frame is drawn.
+    void setDrawOnlyWhenChanged(bool onlyWhenChanged) { drawOnlyWhenChanged_ = onlyWhenChanged; }
+    bool isDrawOnlyWhenChanged() const { return drawOnlyWhenChanged_; }
+    // Whether the last mainLoop drew (so the platform presents it).
+    bool didDrawLastFrame() const { return drewLastFrame_; }
     unsigned long getTotalFrames() const { return totalFrames_; }
     double getDeltaTime() const { return deltaTime_; }
 
     // Not owned; null for none (nothing is drawn). Must outlive its use.
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    void setRenderer(Renderer* renderer) {
+        renderer_ = renderer;
+        needsRedraw_ = true;
+    }
     Renderer* getRenderer() const { return renderer_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -116,6 +148,9 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;
     bool displayStats_ = false;
+    bool needsRedraw_ = true;
+    bool drawOnlyWhenChanged_ = false;
+    bool drewLastFrame_ = false;
     unsigned long totalFrames_ = 0;
     double deltaTime_ = 0.0;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/platform/Director.h"
 #include "engine/platform/Image.h"
 
 namespace engine {
@@ -85,6 +86,8 @@ bool Texture2D::store(std::vector<unsigned char>&& pixels, int width, int height
     width_ = width;
     height_ = height;
     hasAlpha_ = hasAlpha;
+    // New pixels of a texture in use show in the next frame.
+    if (version_ != 0) Director::getInstance()->setNeedsRedraw();
     version_ = nextVersion();
     return true;
 }

@@ -39,6 +39,7 @@ void ClippingNode::setStencil(Node* stencil) {
     if (stencil_ && stencil_->isRunning()) stencil_->onExit();
     assignRetained(stencil_, stencil);
     if (stencil_ && isRunning() && !stencil_->isRunning()) stencil_->onEnter();
+    setNeedsRedraw();
 }
 
 void ClippingNode::onEnter() {

@@ -30,9 +30,15 @@ public:
     Node* getStencil() const { return stencil_; }
 
     // 0..1; pixels of stencil pictures with an alpha above it form the mask.
-    void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+    void setAlphaThreshold(float threshold) {
+        alphaThreshold_ = threshold;
+        setNeedsRedraw();
+    }
     float getAlphaThreshold() const { return alphaThreshold_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) {
+        inverted_ = inverted;
+        setNeedsRedraw();
+    }
     bool isInverted() const { return inverted_; }
 
     // True when the world point lies in the stencil's shape: inside the

@@ -53,6 +53,7 @@ void Label::relayout() {
     layout_ = TextLayout::create(text_, style_);
     Node::setContentSize(layout_.getContentSize());
     textureDirty_ = true;
+    setNeedsRedraw();
 }
 
 void Label::setString(const std::string& text) {

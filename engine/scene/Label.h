@@ -59,7 +59,10 @@ public:
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
 
     // Default opaque white.
-    void setTextColor(const Color4B& color) { textColor_ = color; }
+    void setTextColor(const Color4B& color) {
+        textColor_ = color;
+        setNeedsRedraw();
+    }
     const Color4B& getTextColor() const { return textColor_; }
 
     // The measured layout: lines, glyph positions, font metrics.
@@ -70,7 +73,10 @@ public:
     // when no font is installed.
     Texture2D* getTexture();
 
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        setNeedsRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) override;

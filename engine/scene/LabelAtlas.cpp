@@ -42,6 +42,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     text_ = text;
     updateAtlas();
+    setNeedsRedraw();
     return true;
 }
 
@@ -55,6 +56,7 @@ void LabelAtlas::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     updateAtlas();
+    setNeedsRedraw();
 }
 
 void LabelAtlas::updateAtlas() {

@@ -37,7 +37,10 @@ public:
     // Number of characters drawn (those with a cell).
     std::size_t getQuadCount() const { return quadCount_; }
 
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        setNeedsRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) override;

@@ -23,7 +23,10 @@ public:
     void changeHeight(float height);
     void changeWidthAndHeight(float width, float height);
 
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        setNeedsRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) override;

@@ -86,7 +86,10 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->markTransformDirty();
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
-    if (running_) enterChild(child);
+    if (running_) {
+        enterChild(child);
+        setNeedsRedraw();
+    }
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
@@ -154,6 +157,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     const bool hold = getReferenceCount() > 0;
     if (hold) retain();
     child->retain();
+    if (child->running_) setNeedsRedraw();
     exitChild(child);
     if (cleanup) child->cleanup();
     // onExit or cleanup may have moved the child already.
@@ -176,6 +180,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     children_.eraseObject(child);
     insertChild(child, localZOrder);
     child->release();
+    setNeedsRedraw();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -303,6 +308,16 @@ Rect Node::getBoundingBox() const { return getNodeToParentTransform().apply(Rect
 
 // --- visibility, opacity, colour ----------------------------------------
 
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    setNeedsRedraw();
+}
+
+void Node::setNeedsRedraw() const {
+    if (running_) Director::getInstance()->setNeedsRedraw();
+}
+
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
         if (!n->visible_) return false;
@@ -320,15 +335,23 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
-    displayedOpacity_ = static_cast<std::uint8_t>(realOpacity_ * parentOpacity / 255);
+    const auto displayed = static_cast<std::uint8_t>(realOpacity_ * parentOpacity / 255);
+    if (displayed != displayedOpacity_) {
+        displayedOpacity_ = displayed;
+        setNeedsRedraw();
+    }
     if (!cascadeOpacity_) return;
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_.r = static_cast<std::uint8_t>(realColor_.r * parentColor.r / 255);
-    displayedColor_.g = static_cast<std::uint8_t>(realColor_.g * parentColor.g / 255);
-    displayedColor_.b = static_cast<std::uint8_t>(realColor_.b * parentColor.b / 255);
+    const Color3B displayed{static_cast<std::uint8_t>(realColor_.r * parentColor.r / 255),
+                            static_cast<std::uint8_t>(realColor_.g * parentColor.g / 255),
+                            static_cast<std::uint8_t>(realColor_.b * parentColor.b / 255)};
+    if (displayed.r != displayedColor_.r || displayed.g != displayedColor_.g || displayed.b != displayedColor_.b) {
+        displayedColor_ = displayed;
+        setNeedsRedraw();
+    }
     if (!cascadeColor_) return;
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedColor(displayedColor_);
 }

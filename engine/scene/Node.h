@@ -165,7 +165,7 @@ public:
     bool hitTest(const Vec2& worldPoint) const;
 
     // --- visibility, opacity, colour -------------------------------------
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
     // True when this node and all its ancestors are visible.
     bool isVisibleInTree() const;
@@ -285,7 +285,11 @@ protected:
     void markTransformDirty() {
         transformDirty_ = true;
         transformUpdated_ = true;
+        setNeedsRedraw();
     }
+    // For subclasses whose drawing changed (texture, text, vertices, blend):
+    // when this node is on stage, the next frame draws.
+    void setNeedsRedraw() const;
 
 private:
     friend class EventDispatcher;

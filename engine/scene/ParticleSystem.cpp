@@ -242,7 +242,10 @@ bool ParticleSystem::loadTexture(const ValueMap& d, const std::string& directory
     return true;
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { assignRetained(texture_, texture); }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    assignRetained(texture_, texture);
+    setNeedsRedraw();
+}
 
 void ParticleSystem::setRandomSeed(std::uint32_t seed) { randomState_ = seed != 0 ? seed : 0x9E3779B9u; }
 
@@ -262,7 +265,10 @@ void ParticleSystem::resetSystem() {
     active_ = true;
     elapsed_ = 0.f;
     emitCounter_ = 0.f;
+    if (particleCount_ > 0) setNeedsRedraw();
     particleCount_ = 0;
+    // A finished system rests off the scheduler; a new run needs it again.
+    if (isRunning()) scheduleUpdate();
 }
 
 void ParticleSystem::stopSystem() {
@@ -343,6 +349,7 @@ void ParticleSystem::onExit() {
 }
 
 void ParticleSystem::update(float dt) {
+    if (particleCount_ > 0) setNeedsRedraw();
     if (active_) {
         if (settings_.emissionRate > 0.f) {
             const float interval = 1.f / settings_.emissionRate;
@@ -387,8 +394,11 @@ void ParticleSystem::update(float dt) {
         ++i;
     }
 
-    if (autoRemoveOnFinish_ && isFinished()) {
+    if (particleCount_ > 0) setNeedsRedraw();
+    if (isFinished()) {
+        // Nothing moves until resetSystem: no update keeps the frames going.
         unscheduleUpdate();
+        if (!autoRemoveOnFinish_) return;
         if (getParent()) {
             // Removing may free this node; keep it until the frame ends.
             retain();

@@ -111,7 +111,10 @@ public:
 
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture_; }
-    void setBlendFunc(const BlendFunc& blend) { settings_.blend = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        settings_.blend = blend;
+        setNeedsRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return settings_.blend; }
 
     // Emitter properties (see the header comment for units).

@@ -93,6 +93,7 @@ bool Scale9Sprite::setSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     capInsets_ = capInsets;
     if (!sizeGiven_) Node::setContentSize(frame->getRect().size);
     dirty_ = true;
+    setNeedsRedraw();
     return true;
 }
 
@@ -103,6 +104,7 @@ Size Scale9Sprite::getOriginalSize() const { return frame_ ? frame_->getRect().s
 void Scale9Sprite::setCapInsets(const Rect& capInsets) {
     capInsets_ = capInsets;
     dirty_ = true;
+    setNeedsRedraw();
 }
 
 Scale9Sprite::Caps Scale9Sprite::sourceCaps() const {
@@ -127,6 +129,7 @@ void Scale9Sprite::setContentSize(const Size& size) {
     Node::setContentSize(size);
     sizeGiven_ = true;
     dirty_ = true;
+    setNeedsRedraw();
 }
 
 void Scale9Sprite::updateVertices() const {

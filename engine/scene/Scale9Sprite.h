@@ -66,7 +66,10 @@ public:
 
     void setContentSize(const Size& size) override;
 
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        setNeedsRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) override;

@@ -91,6 +91,7 @@ void Sprite::setTexture(Texture2D* texture) {
         setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()), false, texture->getContentSize());
     }
     quadDirty_ = true;
+    setNeedsRedraw();
 }
 
 void Sprite::setTexture(const std::string& filename) {
@@ -114,6 +115,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     untrimmedSize_ = untrimmedSize;
     Node::setContentSize(untrimmedSize);
     quadDirty_ = true;
+    setNeedsRedraw();
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -146,17 +148,20 @@ void Sprite::setFlippedX(bool flipped) {
     if (flippedX_ == flipped) return;
     flippedX_ = flipped;
     quadDirty_ = true;
+    setNeedsRedraw();
 }
 
 void Sprite::setFlippedY(bool flipped) {
     if (flippedY_ == flipped) return;
     flippedY_ = flipped;
     quadDirty_ = true;
+    setNeedsRedraw();
 }
 
 void Sprite::setContentSize(const Size& size) {
     Node::setContentSize(size);
     quadDirty_ = true;
+    setNeedsRedraw();
 }
 
 void Sprite::updateQuad() const {

@@ -75,7 +75,10 @@ public:
     bool isFlippedY() const { return flippedY_; }
 
     // Default ALPHA_NON_PREMULTIPLIED: textures hold straight alpha.
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        setNeedsRedraw();
+    }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     // Alpha 0..255 of the picture under a point of the node's space (edges

@@ -96,7 +96,7 @@ struct Recording {
 class AudioTest : public ::testing::Test {
 protected:
     // Opens the backend on the disk driver with its own output file.
-    std::unique_ptr<SDLAudioBackend> open(const std::string& name) {
+    std::unique_ptr<SDLAudioBackend> open(const std::string& name, bool preloadInBackground = false) {
         output_ = desktop_test::scratchPath(name + ".raw");
         std::remove(output_.c_str());
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -104,6 +104,7 @@ protected:
         SDLAudioBackend::Config config;
         config.frequency = kRate;
         config.bufferFrames = 512;
+        config.preloadInBackground = preloadInBackground;
         auto backend = SDLAudioBackend::open(config);
         EXPECT_NE(backend, nullptr);
         if (backend) {
@@ -178,6 +179,30 @@ TEST_F(AudioTest, APlayedEffectAppearsInTheSamplesAfterSilence) {
     const std::size_t after = start + static_cast<std::size_t>(0.25 * kRate);
     ASSERT_LT(after, r.left.size());
     EXPECT_EQ(r.peak(std::vector<std::int16_t>(r.left.begin() + static_cast<long>(after), r.left.end())), 0);
+}
+
+TEST_F(AudioTest, EffectsPlayedWhileTheirFileDecodesInTheBackgroundSoundOnceItIsIn) {
+    const std::string tone = writeTone("background.wav", 0.2);
+    const std::string other = writeTone("background-stopped.wav", 0.2);
+    auto backend = open("background", true);
+    ASSERT_NE(backend, nullptr);
+    backend->preloadEffect("background.wav", tone);
+    backend->preloadEffect("background-stopped.wav", other);
+    // Until the main thread takes a decoded file in, a play waits for it.
+    const int id = backend->playEffect("background.wav", tone, EffectParams{});
+    const int stopped = backend->playEffect("background-stopped.wav", other, EffectParams{});
+    EXPECT_GT(id, 0) << "the id is given at once";
+    EXPECT_GT(stopped, id);
+    EXPECT_FALSE(backend->isEffectPlaying(id));
+    backend->stopEffect(stopped);
+    backend->waitForPreloads();
+    EXPECT_EQ(backend->getLoadedEffectCount(), 2u);
+    EXPECT_TRUE(backend->isEffectPlaying(id)) << "it started as soon as it was decoded";
+    EXPECT_FALSE(backend->isEffectPlaying(stopped)) << "stopped before it could start";
+    waitUntilDone(*backend, id);
+    waitForFrames(kRate / 10);
+    const Recording r = finish(std::move(backend));
+    EXPECT_NEAR(r.peakLeft(), kToneAmplitude * 32767, 800) << "one tone, not two on top of each other";
 }
 
 TEST_F(AudioTest, EffectsVolumeGainAndPanScaleTheChannels) {

@@ -1,5 +1,6 @@
 // The GL renderer on a real (software) GL context in a hidden window of a
-// private X display: texels land on pixels, batching by texture, clip masks
+// private X display: texels land on pixels, batching by texture and through
+// the atlas of small pictures (edges clamped, cells reused), clip masks
 // with the alpha threshold, inversion and nesting, re-upload of changed
 // pixels, the no-border crop, a resized window with its visible area kept
 // whole between black bars, and an idle frame without allocations.
@@ -198,6 +199,15 @@ TEST_F(GLRendererTest, TexelsLandOnPixelsWithTheTopRowOnTop) {
 TEST_F(GLRendererTest, DrawsOfOneTextureShareADrawCall) {
     engine::Texture2D* a = texture({kRed}, 1, 1);
     engine::Texture2D* b = texture({kGreen}, 1, 1);
+    // Too big for an atlas cell, and one drawn without filtering: textures of their own.
+    engine::Texture2D* big = texture(std::vector<Color4B>(300 * 2, kBlue), 300, 2);
+    engine::Texture2D* sharp = texture({kBlue}, 1, 1);
+    sharp->setAliasTexParameters();
+    // Pictures first drawn after the atlas page in a frame move into it for
+    // the next frame; this one draws them all once.
+    begin();
+    for (engine::Texture2D* t : {a, b, big, sharp}) quad(t, 0, 0, 4, 4);
+    end();
     struct Case {
         const char* name;
         std::vector<engine::Texture2D*> order;
@@ -205,9 +215,11 @@ TEST_F(GLRendererTest, DrawsOfOneTextureShareADrawCall) {
     };
     const Case cases[] = {
         {"ten quads of one texture", std::vector<engine::Texture2D*>(10, a), 1},
-        {"alternating textures", {a, b, a, b}, 4},
-        {"runs of textures", {a, a, a, b, b, a}, 3},
-        {"solid rectangles between", {nullptr, nullptr, a, nullptr}, 3},
+        {"alternating small pictures share the atlas", {a, b, a, b}, 1},
+        {"solid rectangles between small pictures", {nullptr, nullptr, a, nullptr, b}, 1},
+        {"alternating with a big picture", {a, big, a, big}, 4},
+        {"runs of textures", {a, a, a, big, big, a}, 3},
+        {"alternating with an unfiltered picture", {a, sharp, b}, 3},
     };
     for (const Case& c : cases) {
         begin();
@@ -230,6 +242,81 @@ TEST_F(GLRendererTest, DrawsOfOneTextureShareADrawCall) {
     rect(5, 0, 4, 4, kRed, BlendFunc::ADDITIVE);
     end();
     EXPECT_EQ(r->getDrawCallCount(), 2u);
+}
+
+TEST_F(GLRendererTest, APictureInTheAtlasScaledUpShowsNoneOfItsNeighbours) {
+    // Two small pictures side by side in the atlas (taken in turn), each
+    // drawn forty times its size: linear filtering at their edges reads
+    // their own repeated edge texels, as with a texture of their own.
+    engine::Texture2D* red = texture({kRed, kRed, kRed, kRed}, 2, 2);
+    engine::Texture2D* green = texture({kGreen, kGreen, kGreen, kGreen}, 2, 2);
+    Frame f;
+    for (int frame = 0; frame < 2; ++frame) {  // the second with both in the atlas
+        begin();
+        quad(red, 0, 0, 80, 80);
+        quad(green, 100, 0, 80, 80);
+        f = end();
+    }
+    EXPECT_EQ(r->getDrawCallCount(), 1u);
+    for (int at : {0, 1, 40, 78, 79}) {
+        EXPECT_EQ(f.at(at, at), kRed) << "red picture at " << at;
+        EXPECT_EQ(f.at(100 + at, at), kGreen) << "green picture at " << at;
+    }
+}
+
+TEST_F(GLRendererTest, AFirstFrameDrawsFromTexturesOfTheirOwnAndTheAtlasTakesThemOver) {
+    // A renderer of its own, on the same context: its first frame comes
+    // before its atlas page exists.
+    std::unique_ptr<GLRenderer> fresh =
+        GLRenderer::create(&engine::SDLGLView::getProcAddress, GLEnvironment::view()->getContextKind());
+    ASSERT_NE(fresh, nullptr);
+    fresh->setFramebufferSize(kSide, kSide);
+    engine::Texture2D* a = texture({kRed}, 1, 1);
+    engine::Texture2D* b = texture({kGreen}, 1, 1);
+    unsigned calls[2] = {0, 0};
+    for (unsigned& c : calls) {
+        fresh->beginFrame(Rect(0, 0, kSide, kSide), Size(kSide, kSide), Rect(0, 0, kSide, kSide));
+        GLRenderer* shared = r;
+        r = fresh.get();
+        quad(a, 0, 0, 4, 4);
+        quad(b, 5, 0, 4, 4);
+        quad(a, 10, 0, 4, 4);
+        r->endFrame();
+        const Frame f = read();
+        EXPECT_EQ(f.at(6, 1), kGreen);
+        r = shared;
+        c = fresh->getDrawCallCount();
+    }
+    EXPECT_EQ(calls[0], 3u) << "the first frame: a texture each";
+    EXPECT_EQ(calls[1], 1u) << "then one atlas page";
+    // The textures go while their renderer lives, so their GL names go too.
+    engine::AutoreleasePool::getInstance()->drain();
+}
+
+TEST_F(GLRendererTest, AFreedPictureGivesItsAtlasCellBack) {
+    // More 40 × 40 pictures than the atlas has cells of their size, each
+    // drawn and freed in turn: the page never fills up.
+    for (int i = 0; i < 1500; ++i) {
+        engine::Texture2D* t = texture(std::vector<Color4B>(40 * 40, kRed), 40, 40);
+        t->retain();
+        begin();
+        quad(t, 0, 0, 40, 40);
+        r->endFrame();
+        t->release();
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+    engine::Texture2D* a = texture(std::vector<Color4B>(40 * 40, kRed), 40, 40);
+    engine::Texture2D* b = texture(std::vector<Color4B>(40 * 40, kGreen), 40, 40);
+    Frame f;
+    for (int frame = 0; frame < 2; ++frame) {
+        begin();
+        quad(a, 0, 0, 40, 40);
+        quad(b, 50, 0, 40, 40);
+        quad(a, 100, 0, 40, 40);
+        f = end();
+    }
+    EXPECT_EQ(r->getDrawCallCount(), 1u) << "both still fit the atlas";
+    EXPECT_EQ(f.at(60, 20), kGreen);
 }
 
 // The stencil picture: four 16-pixel columns of white with alpha 0, 85, 170

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessLaunch.h"
 #include "desktop/AssetLocator.h"
 #include "desktop/LaunchOptions.h"
 #include "desktop/SystemLink.h"
@@ -60,16 +61,13 @@ protected:
 
     // Parses the command line and launches the application as the program does.
     void launch(std::vector<std::string> args) {
-        const std::string web = "http://127.0.0.1:" + std::to_string(closed_.port());
-        args.insert(args.end(), {"--headless", "--api-base", web, "--site-base", web});
-        const desktop::ParseResult parsed = desktop::parseLaunchOptions(args);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        desktop::setLaunchOptions(parsed.options);
-        std::string refused;
-        ASSERT_TRUE(desktop::configureGame(parsed.options, refused)) << refused;
-        app_ = desktop::createApplication(false);
-        ASSERT_TRUE(app_->applicationDidFinishLaunching());
-        game_ = std::make_unique<desktop::RequestedGame>(parsed.options);
+        desktop_test::HeadlessLaunch launched;
+        std::string error;
+        ASSERT_TRUE(desktop_test::launchHeadless(std::move(args), "http://127.0.0.1:" + std::to_string(closed_.port()),
+                                                 launched, error))
+            << error;
+        app_ = std::move(launched.app);
+        game_ = std::move(launched.game);
     }
 
     // One frame as the program runs it; true when the game's result has just shown.

@@ -5,26 +5,88 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+#include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 
 namespace {
 
-bool openDevice(const SDLAudioBackend::Config& config) {
+constexpr int kFallbackBufferFrames = 512;
+
+// Opens the mixer with the buffer asked for, or the fallback buffer where the
+// device refuses it; the frames granted go to `bufferFrames`.
+bool openDevice(const SDLAudioBackend::Config& config, int& bufferFrames) {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(config.frequency, AUDIO_S16SYS, 2, config.bufferFrames) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    for (const int frames : {config.bufferFrames, kFallbackBufferFrames}) {
+        if (Mix_OpenAudio(config.frequency, AUDIO_S16SYS, 2, frames) == 0) {
+            bufferFrames = frames;
+            return true;
+        }
+        if (frames == kFallbackBufferFrames) break;
     }
-    return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+// Decodes a whole file into a chunk in the device's format; null (with a log
+// line) when it cannot. Any thread: it touches no state of the backend.
+Mix_Chunk* decodeFile(const std::string& path) {
+    // Mix_LoadWAV_RW tells WAV, MP3, OGG ... by their bytes. The file is
+    // closed here: when decoding fails the mixer does not always close it.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
+    if (!chunk) log("SDLAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+    return chunk;
 }
 
 }  // namespace
 
+// The background decoder: one thread, a queue of files, and the chunks
+// decoded but not yet taken in by the main thread.
+struct SDLAudioBackend::Decoder {
+    std::mutex mutex;
+    std::condition_variable wake;  // work queued, or quit
+    std::condition_variable idle;  // the queue ran empty
+    std::deque<std::string> queue;
+    std::string current;  // being decoded; empty for none
+    std::vector<std::pair<std::string, Mix_Chunk*>> done;
+    bool quit = false;
+    // Main thread only: false once the backend is gone, for tasks posted before.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::thread thread;
+
+    void run(SDLAudioBackend* backend) {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || !queue.empty(); });
+            if (quit) return;
+            current = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            Mix_Chunk* chunk = decodeFile(current);
+            lock.lock();
+            done.emplace_back(std::move(current), chunk);
+            current.clear();
+            if (queue.empty()) idle.notify_all();
+            std::weak_ptr<bool> token = alive;
+            MainThreadQueue::getInstance()->post([token, backend] {
+                const std::shared_ptr<bool> live = token.lock();
+                if (live && *live) backend->collectDecoded();
+            });
+        }
+    }
+};
+
 std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
-    if (!openDevice(config)) {
+    int bufferFrames = config.bufferFrames;
+    if (!openDevice(config, bufferFrames)) {
         static bool told = false;
         if (!told) {
             log("SDLAudioBackend: no audio device (%s); using SDL's dummy audio driver", SDL_GetError());
@@ -32,7 +94,7 @@ std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
         }
         // Over SDL_AUDIODRIVER too: whatever it named did not open.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!openDevice(config)) {
+        if (!openDevice(config, bufferFrames)) {
             log("SDLAudioBackend: not even the dummy audio driver opens: %s", SDL_GetError());
             return nullptr;
         }
@@ -47,14 +109,30 @@ std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     backend->frequency_ = frequency;
-    backend->bufferFrames_ = config.bufferFrames;
+    backend->bufferFrames_ = bufferFrames;
     const int count = Mix_AllocateChannels(std::max(config.channels, 1));
     backend->channelEffect_.assign(static_cast<std::size_t>(count), 0);
     backend->channelGain_.assign(static_cast<std::size_t>(count), 1.f);
+    if (config.preloadInBackground) {
+        backend->decoder_ = std::make_unique<Decoder>();
+        SDLAudioBackend* self = backend.get();
+        backend->decoder_->thread = std::thread([self] { self->decoder_->run(self); });
+    }
     return backend;
 }
 
 SDLAudioBackend::~SDLAudioBackend() {
+    if (decoder_) {
+        {
+            std::lock_guard<std::mutex> lock(decoder_->mutex);
+            decoder_->quit = true;
+        }
+        decoder_->wake.notify_all();
+        decoder_->thread.join();
+        *decoder_->alive = false;
+        for (auto& entry : decoder_->done)
+            if (entry.second) Mix_FreeChunk(entry.second);
+    }
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -67,27 +145,93 @@ SDLAudioBackend::~SDLAudioBackend() {
 
 // --- effects ----------------------------------------------------------------
 
-Mix_Chunk* SDLAudioBackend::chunkFor(const std::string& path) {
+bool SDLAudioBackend::isDecoding(const std::string& path) {
+    if (!decoder_) return false;
+    std::lock_guard<std::mutex> lock(decoder_->mutex);
+    if (decoder_->current == path) return true;
+    if (std::find(decoder_->queue.begin(), decoder_->queue.end(), path) != decoder_->queue.end()) return true;
+    return std::any_of(decoder_->done.begin(), decoder_->done.end(),
+                       [&path](const auto& entry) { return entry.first == path; });
+}
+
+Mix_Chunk* SDLAudioBackend::chunkFor(const std::string& path, bool* pending) {
     auto found = chunks_.find(path);
     if (found != chunks_.end()) return found->second;
-    // Mix_LoadWAV_RW tells WAV, MP3, OGG ... by their bytes. The file is
-    // closed here: when decoding fails the mixer does not always close it.
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
-    if (file) SDL_RWclose(file);
-    if (!chunk) log("SDLAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+    if (isDecoding(path)) {
+        if (pending) *pending = true;
+        return nullptr;
+    }
+    Mix_Chunk* chunk = decodeFile(path);
     chunks_.emplace(path, chunk);
     return chunk;
 }
 
+void SDLAudioBackend::collectDecoded() {
+    if (!decoder_) return;
+    std::vector<std::pair<std::string, Mix_Chunk*>> done;
+    {
+        std::lock_guard<std::mutex> lock(decoder_->mutex);
+        done.swap(decoder_->done);
+    }
+    for (auto& entry : done) {
+        if (!chunks_.emplace(entry.first, entry.second).second && entry.second) Mix_FreeChunk(entry.second);
+    }
+    // Effects played while their file decoded start now, in the order played.
+    for (std::size_t i = 0; i < deferred_.size();) {
+        auto found = chunks_.find(deferred_[i].path);
+        if (found == chunks_.end()) {
+            ++i;
+            continue;
+        }
+        const DeferredPlay play = deferred_[i];
+        deferred_.erase(deferred_.begin() + static_cast<long>(i));
+        if (found->second) startEffect(found->second, play.params, play.id);
+    }
+}
+
+void SDLAudioBackend::waitForPreloads() {
+    if (!decoder_) return;
+    {
+        std::unique_lock<std::mutex> lock(decoder_->mutex);
+        decoder_->idle.wait(lock, [this] { return decoder_->queue.empty() && decoder_->current.empty(); });
+    }
+    collectDecoded();
+}
+
 void SDLAudioBackend::preloadEffect(const std::string&, const std::string& path) {
-    if (!path.empty()) chunkFor(path);
+    if (path.empty() || chunks_.count(path)) return;
+    if (!decoder_) {
+        chunkFor(path);
+        return;
+    }
+    if (isDecoding(path)) return;
+    {
+        std::lock_guard<std::mutex> lock(decoder_->mutex);
+        decoder_->queue.push_back(path);
+    }
+    decoder_->wake.notify_one();
+}
+
+int SDLAudioBackend::newEffectId() {
+    const int id = nextEffectId_++;
+    if (nextEffectId_ <= 0) nextEffectId_ = 1;
+    return id;
 }
 
 int SDLAudioBackend::playEffect(const std::string&, const std::string& path, const EffectParams& params) {
     if (path.empty()) return 0;
-    Mix_Chunk* chunk = chunkFor(path);
+    bool pending = false;
+    Mix_Chunk* chunk = chunkFor(path, &pending);
+    if (pending) {
+        const int id = newEffectId();
+        deferred_.push_back(DeferredPlay{path, id, params});
+        return id;
+    }
     if (!chunk) return 0;
+    return startEffect(chunk, params, newEffectId());
+}
+
+int SDLAudioBackend::startEffect(Mix_Chunk* chunk, const EffectParams& params, int id) {
     if (params.pitch != 1.0f && !warnedPitch_) {
         log("SDLAudioBackend: effects cannot change pitch here; they play at pitch 1");
         warnedPitch_ = true;
@@ -119,9 +263,6 @@ int SDLAudioBackend::playEffect(const std::string&, const std::string& path, con
         channelEffect_[slot] = 0;
         return 0;
     }
-
-    const int id = nextEffectId_++;
-    if (nextEffectId_ <= 0) nextEffectId_ = 1;
     channelEffect_[slot] = id;
     return id;
 }
@@ -139,11 +280,15 @@ bool SDLAudioBackend::isEffectPlaying(int effectId) const {
 }
 
 void SDLAudioBackend::stopEffect(int effectId) {
+    std::erase_if(deferred_, [effectId](const DeferredPlay& play) { return play.id == effectId; });
     const int channel = channelOf(effectId);
     if (channel >= 0) Mix_HaltChannel(channel);
 }
 
 void SDLAudioBackend::unloadEffect(const std::string&, const std::string& path) {
+    // What waited for it is dropped; one still decoding is unloaded once it is in.
+    std::erase_if(deferred_, [&path](const DeferredPlay& play) { return play.path == path; });
+    if (isDecoding(path)) waitForPreloads();
     auto found = chunks_.find(path);
     if (found == chunks_.end()) return;
     // Mix_FreeChunk halts the channels still playing it first.

@@ -8,8 +8,15 @@
 // (Mix_Volume); pan uses Mix_SetPanning; SDL_mixer cannot change pitch, so
 // effects always play at pitch 1. Main thread only; SDL's audio subsystem
 // belongs to this object while it lives.
+//
+// With Config::preloadInBackground, preloadEffect only queues the file: one
+// worker thread decodes the queue in order, and an effect played while its
+// file waits or decodes starts as soon as it is decoded (the main-thread
+// queue brings the news, in a later frame or at once where the platform
+// wakes on posted work). Its id is valid at once, so it can be stopped first.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +32,9 @@ class SDLAudioBackend : public AudioBackend {
 public:
     struct Config {
         int frequency = 44100;   // Hz
-        int bufferFrames = 512;  // sample frames per device buffer
+        int bufferFrames = 256;  // sample frames per device buffer (512 where the device refuses 256)
         int channels = 32;       // effects that can sound at once
+        bool preloadInBackground = false;
     };
 
     // Null only when not even the dummy driver opens (with a log line).
@@ -57,17 +65,36 @@ public:
     int getBufferFrames() const { return bufferFrames_; }
     // Effects decoded and held now.
     std::size_t getLoadedEffectCount() const;
+    // Main thread: waits until every queued preload is decoded, takes them
+    // in and starts the effects played meanwhile.
+    void waitForPreloads();
     // Whether an effect id from playEffect is still sounding.
     bool isEffectPlaying(int effectId) const;
 
 private:
+    struct Decoder;
+    struct DeferredPlay {
+        std::string path;
+        int id;
+        EffectParams params;
+    };
+
     SDLAudioBackend() = default;
-    // The decoded effect, decoding it on first use; null when it cannot be.
-    Mix_Chunk* chunkFor(const std::string& path);
+    // The decoded effect, decoding it on first use; null when it cannot be
+    // or while the background decoder has it (then `pending` is set).
+    Mix_Chunk* chunkFor(const std::string& path, bool* pending = nullptr);
+    int startEffect(Mix_Chunk* chunk, const EffectParams& params, int id);
+    int newEffectId();
+    // Main thread: takes in what the background decoder finished and starts
+    // the effects that waited for it.
+    void collectDecoded();
+    bool isDecoding(const std::string& path);
     int channelOf(int effectId) const;
     void applyChannelVolume(int channel);
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // owned; null = failed to decode
+    std::unique_ptr<Decoder> decoder_;                    // null without background preloads
+    std::vector<DeferredPlay> deferred_;
     std::vector<int> channelEffect_;                      // effect id per channel
     std::vector<float> channelGain_;
     int nextEffectId_ = 1;

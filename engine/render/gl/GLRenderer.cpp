@@ -10,9 +10,89 @@
 
 namespace engine {
 
+namespace {
+
+constexpr int kCellSizes[] = {32, 64, 128, GLRenderer::kAtlasBlockSize};
+
+// Cells of the atlas page: blocks of kAtlasBlockSize, each cut into cells of
+// one size once its first cell is taken, and whole again when its last goes.
+class AtlasAllocator {
+public:
+    void reset(int pageSize) {
+        perSide_ = pageSize / GLRenderer::kAtlasBlockSize;
+        blocks_.assign(static_cast<std::size_t>(perSide_ * perSide_), Block{});
+    }
+    // A cell of at least `needed` pixels square; false when none is free.
+    bool take(int needed, GLRenderer::AtlasCell& cell) {
+        int size = 0;
+        for (int s : kCellSizes)
+            if (s >= needed) {
+                size = s;
+                break;
+            }
+        if (size == 0) return false;
+        const int perBlock = GLRenderer::kAtlasBlockSize / size;
+        Block* open = nullptr;
+        for (Block& b : blocks_)
+            if (b.cellSize == size && b.used < perBlock * perBlock) {
+                open = &b;
+                break;
+            }
+        if (!open) {
+            for (Block& b : blocks_)
+                if (b.cellSize == 0) {
+                    open = &b;
+                    open->cellSize = size;
+                    open->taken.assign(static_cast<std::size_t>(perBlock * perBlock), false);
+                    break;
+                }
+        }
+        if (!open) return false;
+        const auto index = static_cast<int>(open - blocks_.data());
+        for (std::size_t i = 0; i < open->taken.size(); ++i) {
+            if (open->taken[i]) continue;
+            open->taken[i] = true;
+            ++open->used;
+            const int inBlock = static_cast<int>(i);
+            cell.size = size;
+            cell.x = (index % perSide_) * GLRenderer::kAtlasBlockSize + (inBlock % perBlock) * size;
+            cell.y = (index / perSide_) * GLRenderer::kAtlasBlockSize + (inBlock / perBlock) * size;
+            return true;
+        }
+        return false;
+    }
+    void give(const GLRenderer::AtlasCell& cell) {
+        if (cell.x < 0 || perSide_ == 0) return;
+        const int bx = cell.x / GLRenderer::kAtlasBlockSize, by = cell.y / GLRenderer::kAtlasBlockSize;
+        Block& b = blocks_[static_cast<std::size_t>(by * perSide_ + bx)];
+        if (b.cellSize != cell.size) return;
+        const int perBlock = GLRenderer::kAtlasBlockSize / cell.size;
+        const int i = ((cell.y % GLRenderer::kAtlasBlockSize) / cell.size) * perBlock +
+                      (cell.x % GLRenderer::kAtlasBlockSize) / cell.size;
+        if (!b.taken[static_cast<std::size_t>(i)]) return;
+        b.taken[static_cast<std::size_t>(i)] = false;
+        if (--b.used == 0) b.cellSize = 0;
+    }
+
+private:
+    struct Block {
+        int cellSize = 0;  // 0: whole and free
+        int used = 0;
+        std::vector<bool> taken;
+    };
+    int perSide_ = 0;
+    std::vector<Block> blocks_;
+};
+
+}  // namespace
+
 struct GLRenderer::Context {
     const GLFunctions* gl = nullptr;
     bool alive = true;
+    AtlasAllocator atlas;
+    // Textures drawn from a texture of their own for a frame, to go into
+    // the atlas before the next frame draws: (their slot, the texture).
+    std::vector<std::pair<TextureBackendData*, const Texture2D*>> moves;
 };
 
 namespace {
@@ -21,12 +101,13 @@ namespace {
 class GLTextureSlot : public TextureBackendData {
 public:
     explicit GLTextureSlot(std::shared_ptr<GLRenderer::Context> context) : context_(std::move(context)) {}
-    ~GLTextureSlot() override {
-        if (name && context_->alive) context_->gl->glDeleteTextures(1, &name);
-    }
     const GLRenderer::Context* context() const { return context_.get(); }
 
-    GLuint name = 0;
+    ~GLTextureSlot() override;  // (the body gives the atlas cell back)
+    GLuint name = 0;    // a texture of its own; 0 while it lives in the atlas
+    GLRenderer::AtlasCell cell;
+    bool uploaded = false;
+    bool moving = false;  // listed in the context's moves
     std::uint64_t version = 0;
     int width = 0;
     int height = 0;
@@ -35,6 +116,13 @@ public:
 private:
     std::shared_ptr<GLRenderer::Context> context_;
 };
+
+GLTextureSlot::~GLTextureSlot() {
+    if (!context_->alive) return;
+    if (name) context_->gl->glDeleteTextures(1, &name);
+    context_->atlas.give(cell);
+    if (moving) std::erase_if(context_->moves, [this](const auto& move) { return move.first == this; });
+}
 
 const Color4B kBarColor{0, 0, 0, 255};
 
@@ -76,6 +164,11 @@ bool GLRenderer::init(GLFunctions::ProcLoader loader) {
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    // The page itself is made when the second frame begins: making it costs
+    // the first frame (on screen as soon as it can be) some 10 ms in a
+    // software driver; that frame's pictures move in then.
+    atlasSize_ = std::min<int>(kAtlasPageSize, maxTextureSize_);
+    if (atlasSize_ < 2 * kAtlasBlockSize) atlasSize_ = 0;
     GLint stencilBits = 0;
     gl_.glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     clipCapacity_ = static_cast<unsigned>(std::clamp<GLint>(stencilBits, 0, kMaxClipLevels));
@@ -93,7 +186,30 @@ bool GLRenderer::init(GLFunctions::ProcLoader loader) {
     return true;
 }
 
+void GLRenderer::initAtlas() {
+    gl_.glGenTextures(1, &atlasPage_);
+    gl_.glBindTexture(GL_TEXTURE_2D, atlasPage_);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    context_->atlas.reset(atlasSize_);
+    // A white cell for solid colours: every draw of it samples its centre.
+    AtlasCell white;
+    if (!context_->atlas.take(4, white)) return;
+    whiteInAtlas_ = true;
+    atlasScratch_.assign(static_cast<std::size_t>(white.size) * white.size * 4, 255);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.glTexSubImage2D(GL_TEXTURE_2D, 0, white.x, white.y, white.size, white.size, GL_RGBA, GL_UNSIGNED_BYTE,
+                        atlasScratch_.data());
+    const float page = static_cast<float>(atlasSize_);
+    whiteMap_ = UvMap{0.f, (static_cast<float>(white.x) + white.size * 0.5f) / page, 0.f,
+                      (static_cast<float>(white.y) + white.size * 0.5f) / page};
+}
+
 GLRenderer::~GLRenderer() {
+    if (atlasPage_) gl_.glDeleteTextures(1, &atlasPage_);
     if (whiteTexture_) gl_.glDeleteTextures(1, &whiteTexture_);
     if (vertexBuffer_) gl_.glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) gl_.glDeleteBuffers(1, &indexBuffer_);
@@ -117,6 +233,10 @@ void GLRenderer::beginFrame(const Rect& viewport, const Size& designSize, const 
     current_ = FrameStats{};
     vertices_.clear();
     indices_.clear();
+    if (!atlasPage_ && atlasSize_ > 0 && framesBegun_ > 0) initAtlas();
+    ++framesBegun_;
+    moveIntoAtlas();
+    atlasDrawnThisFrame_ = false;
 
     // Design point p lands at pixel viewport.origin + p × viewport / design;
     // the projection takes it straight to normalised device coordinates of
@@ -201,8 +321,60 @@ void GLRenderer::endFrame() {
 
 // --- textures ---------------------------------------------------------------
 
-GLuint GLRenderer::textureNameFor(const Texture2D* texture) {
-    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return whiteTexture_;
+bool GLRenderer::fitsAtlas(const Texture2D* texture) const {
+    return atlasSize_ > 0 && texture->isAntiAlias() &&
+           std::max(texture->getPixelsWide(), texture->getPixelsHigh()) + 2 <= kAtlasBlockSize;
+}
+
+void GLRenderer::moveIntoAtlas() {
+    for (const auto& [data, texture] : context_->moves) {
+        auto* slot = static_cast<GLTextureSlot*>(data);
+        slot->moving = false;
+        if (!fitsAtlas(texture) || !uploadToAtlas(texture, slot->cell)) continue;
+        if (slot->name) gl_.glDeleteTextures(1, &slot->name);
+        slot->name = 0;
+        slot->version = texture->getPixelsVersion();
+        ++current_.textureUploads;
+    }
+    context_->moves.clear();
+}
+
+bool GLRenderer::uploadToAtlas(const Texture2D* texture, AtlasCell& cell) {
+    const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
+    const int needed = std::max(width, height) + 2;
+    if (!atlasPage_ || !fitsAtlas(texture)) return false;
+    if (cell.x < 0 || cell.size < needed || cell.size >= 2 * needed) {
+        context_->atlas.give(cell);
+        cell = AtlasCell{};
+        if (!context_->atlas.take(needed, cell)) return false;
+    }
+    // The picture with a border of its edge texels repeated, so that linear
+    // filtering at its edges reads what a clamped texture would.
+    const int w = width + 2, h = height + 2;
+    atlasScratch_.resize(static_cast<std::size_t>(w) * h * 4);
+    const unsigned char* pixels = texture->getPixels().data();
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::clamp(y - 1, 0, height - 1);
+        for (int x = 0; x < w; ++x) {
+            const int sx = std::clamp(x - 1, 0, width - 1);
+            std::memcpy(&atlasScratch_[(static_cast<std::size_t>(y) * w + x) * 4],
+                        pixels + (static_cast<std::size_t>(sy) * width + sx) * 4, 4);
+        }
+    }
+    gl_.glBindTexture(GL_TEXTURE_2D, atlasPage_);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.glTexSubImage2D(GL_TEXTURE_2D, 0, cell.x, cell.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, atlasScratch_.data());
+    return true;
+}
+
+GLuint GLRenderer::textureNameFor(const Texture2D* texture, UvMap& map) {
+    map = UvMap{};
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+        if (!whiteInAtlas_) return whiteTexture_;
+        map = whiteMap_;
+        atlasDrawnThisFrame_ = true;
+        return atlasPage_;
+    }
     const int width = texture->getPixelsWide();
     const int height = texture->getPixelsHigh();
     if (width > maxTextureSize_ || height > maxTextureSize_) {
@@ -221,33 +393,64 @@ GLuint GLRenderer::textureNameFor(const Texture2D* texture) {
         texture->setBackendData(std::move(fresh));
     }
 
-    if (slot->version != texture->getPixelsVersion() || slot->antiAlias != texture->isAntiAlias() || !slot->name) {
+    const bool stale = !slot->uploaded || slot->version != texture->getPixelsVersion() ||
+                       slot->antiAlias != texture->isAntiAlias();
+    if (stale) {
         // Draws already batched with the old pixels go out first.
-        if (slot->name && slot->name == batchTexture_ && !indices_.empty()) flush();
-        if (!slot->name) gl_.glGenTextures(1, &slot->name);
-        gl_.glBindTexture(GL_TEXTURE_2D, slot->name);
-        if (slot->version != texture->getPixelsVersion() || slot->width != width || slot->height != height) {
-            gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const unsigned char* pixels = texture->getPixels().data();
-            if (slot->width == width && slot->height == height) {
-                gl_.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-            } else {
-                gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-                // Any size works in GL ES 2 with clamped edges and no mipmaps.
-                gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            }
-            slot->width = width;
-            slot->height = height;
-            slot->version = texture->getPixelsVersion();
+        const GLuint before = slot->name ? slot->name : (slot->cell.x >= 0 ? atlasPage_ : 0);
+        if (before && before == batchTexture_ && !indices_.empty()) flush();
+        // Pixels written into the page while this frame's draws of it wait
+        // would hold the GL driver up (it finishes those draws first): a
+        // texture new or changed once the page has been drawn from gets a
+        // texture of its own for this frame and moves in before the next.
+        const bool later = (atlasDrawnThisFrame_ || !atlasPage_) && fitsAtlas(texture);
+        if (!later && uploadToAtlas(texture, slot->cell)) {
+            if (slot->name) gl_.glDeleteTextures(1, &slot->name);
+            slot->name = 0;
             ++current_.textureUploads;
+        } else {
+            context_->atlas.give(slot->cell);
+            slot->cell = AtlasCell{};
+            const bool fresh = !slot->name;
+            if (fresh) gl_.glGenTextures(1, &slot->name);
+            gl_.glBindTexture(GL_TEXTURE_2D, slot->name);
+            if (fresh || !slot->uploaded || slot->version != texture->getPixelsVersion() || slot->width != width ||
+                slot->height != height) {
+                gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                const unsigned char* pixels = texture->getPixels().data();
+                if (!fresh && slot->width == width && slot->height == height) {
+                    gl_.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                } else {
+                    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                     pixels);
+                    // Any size works in GL ES 2 with clamped edges and no mipmaps.
+                    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                }
+                ++current_.textureUploads;
+            }
+            const GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+            gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            if (later && !slot->moving) {
+                slot->moving = true;
+                context_->moves.emplace_back(slot, texture);
+            }
         }
-        const GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
-        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        slot->width = width;
+        slot->height = height;
+        slot->version = texture->getPixelsVersion();
         slot->antiAlias = texture->isAntiAlias();
+        slot->uploaded = true;
     }
-    return slot->name;
+    if (slot->name) return slot->name;
+    atlasDrawnThisFrame_ = true;
+    const float page = static_cast<float>(atlasSize_);
+    map.su = static_cast<float>(width) / page;
+    map.ou = (static_cast<float>(slot->cell.x) + 1.f) / page;
+    map.sv = static_cast<float>(height) / page;
+    map.ov = (static_cast<float>(slot->cell.y) + 1.f) / page;
+    return atlasPage_;
 }
 
 // --- batching ---------------------------------------------------------------
@@ -262,9 +465,10 @@ void GLRenderer::prepareBatch(GLuint texture, const BlendFunc& blend, std::size_
     batchBlend_ = blend;
 }
 
-void GLRenderer::pushVertex(const AffineTransform& t, const V2F_C4B_T2F& v) {
+void GLRenderer::pushVertex(const AffineTransform& t, const V2F_C4B_T2F& v, const UvMap& map) {
     const Vec2 p = t.apply(v.vertex);
-    vertices_.push_back(Vertex{p.x, p.y, v.color.r, v.color.g, v.color.b, v.color.a, v.texCoords.u, v.texCoords.v});
+    vertices_.push_back(Vertex{p.x, p.y, v.color.r, v.color.g, v.color.b, v.color.a,
+                               v.texCoords.u * map.su + map.ou, v.texCoords.v * map.sv + map.ov});
 }
 
 void GLRenderer::flush() {
@@ -294,13 +498,14 @@ void GLRenderer::drawQuad(const Texture2D* texture, const V2F_C4B_T2F_Quad& quad
                           const BlendFunc& blend) {
     ++current_.submissions;
     if (dropDraws_) return;
-    const GLuint name = textureNameFor(texture);
+    UvMap map;
+    const GLuint name = textureNameFor(texture, map);
     prepareBatch(name, blend, 4, 6);
     const auto base = static_cast<std::uint16_t>(vertices_.size());
-    pushVertex(t, quad.bl);
-    pushVertex(t, quad.br);
-    pushVertex(t, quad.tl);
-    pushVertex(t, quad.tr);
+    pushVertex(t, quad.bl, map);
+    pushVertex(t, quad.br, map);
+    pushVertex(t, quad.tl, map);
+    pushVertex(t, quad.tr, map);
     const std::uint16_t order[6] = {0, 1, 2, 2, 1, 3};
     for (std::uint16_t i : order) indices_.push_back(static_cast<std::uint16_t>(base + i));
 }
@@ -323,7 +528,8 @@ void GLRenderer::drawTriangles(const Texture2D* texture, const V2F_C4B_T2F* vert
     // Sixteen-bit indices reach no further than this.
     vertexCount = std::min(vertexCount, kMaxBatchVertices);
     indexCount -= indexCount % 3;
-    const GLuint name = textureNameFor(texture);
+    UvMap map;
+    const GLuint name = textureNameFor(texture, map);
 
     std::size_t done = 0;
     while (done < indexCount) {
@@ -332,7 +538,7 @@ void GLRenderer::drawTriangles(const Texture2D* texture, const V2F_C4B_T2F* vert
         const std::size_t slice = std::min(indexCount - done, kMaxBatchIndices);
         prepareBatch(name, blend, vertexCount, slice);
         const std::size_t base = vertices_.size();
-        for (std::size_t i = 0; i < vertexCount; ++i) pushVertex(t, vertices[i]);
+        for (std::size_t i = 0; i < vertexCount; ++i) pushVertex(t, vertices[i], map);
         for (std::size_t i = done; i < done + slice; i += 3) {
             const std::uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
             if (a >= vertexCount || b >= vertexCount || c >= vertexCount) {

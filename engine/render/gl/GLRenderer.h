@@ -3,9 +3,26 @@
 // OpenGL 2.1) into the current context's back buffer.
 //
 // Vertices are transformed to design space on the CPU and collected in one
-// batch; the batch goes to GL (one draw call) when the texture, the blend
+// batch; the batch goes to GL (one draw call) when the GL texture, the blend
 // function or the clip state changes, when it is full, and at the end of the
-// frame, so consecutive sprites of one texture cost one draw call. Textures
+// frame, so consecutive sprites of one texture cost one draw call.
+//
+// Small pictures share one GL texture, an atlas page: a texture that fits a
+// 256-pixel cell (with its 1-pixel border of repeated edge texels, which
+// keeps linear filtering at its edges as clamped as in a texture of its own)
+// and is drawn with linear filtering lives in a cell of the page, and its
+// texture coordinates are mapped into the cell as vertices are collected.
+// Solid colours use a white cell of the page. So tiles, their labels, icons
+// and rectangles drawn in turn still go in one draw call. The page is cut
+// into 256-pixel blocks, each serving one cell size (32, 64, 128 or 256);
+// a texture's cell is freed with the texture. When the page is full, a
+// texture gets a GL texture of its own. Pixels go into the page only before
+// a frame has drawn from it (writing into a texture that draws of the frame
+// still wait on makes the GL driver finish them first): a picture new or
+// changed later in a frame is drawn from a texture of its own in that frame
+// and moves into the page when the next frame begins. The page is made when
+// the second frame begins, so the first frame draws from textures of their
+// own, as soon as it can. Textures
 // are uploaded from Texture2D's pixels on first use and again whenever their
 // pixel version changes; the GL name lives in the texture's backend slot and
 // is deleted with the texture (or dropped when this renderer has gone).
@@ -87,6 +104,10 @@ public:
     // Largest number of vertices and indices one batch holds.
     static constexpr std::size_t kMaxBatchVertices = 65536;
     static constexpr std::size_t kMaxBatchIndices = 3 * 65536;
+    // The atlas page's side (smaller where GL allows less), its blocks' side,
+    // and the largest cell (border included).
+    static constexpr int kAtlasPageSize = 2048;
+    static constexpr int kAtlasBlockSize = 256;
     // Clip levels with a stencil bit, and clip nesting tracked at all.
     static constexpr unsigned kMaxClipLevels = 8;
     static constexpr unsigned kMaxClipNesting = 64;
@@ -94,6 +115,11 @@ public:
     // Shared with the textures' GL slots, so a texture that outlives this
     // renderer does not touch a dead context.
     struct Context;
+    // Where a texture sits in the atlas page.
+    struct AtlasCell {
+        int x = -1, y = -1;  // the cell's corner in the page, pixels; -1 for none
+        int size = 0;
+    };
 
 private:
     struct Vertex {
@@ -107,16 +133,29 @@ private:
         bool applied = false;  // false while its mask is being drawn
     };
 
+    // Texture coordinates of a draw as they go into the batch: u × su + ou.
+    struct UvMap {
+        float su = 1.f, ou = 0.f, sv = 1.f, ov = 0.f;
+    };
+
     GLRenderer(ContextKind kind);
     bool init(GLFunctions::ProcLoader loader);
-    GLuint textureNameFor(const Texture2D* texture);
+    void initAtlas();
+    // The GL texture of a draw, and in `map` where its coordinates go.
+    GLuint textureNameFor(const Texture2D* texture, UvMap& map);
+    // Puts the pixels (with their border) into the cell; false when the
+    // texture does not go in the atlas or the page is full.
+    bool uploadToAtlas(const Texture2D* texture, AtlasCell& cell);
+    bool fitsAtlas(const Texture2D* texture) const;
+    // Puts the textures drawn from their own GL texture last frame into the atlas.
+    void moveIntoAtlas();
     // Starts a new batch when the texture or blend differ or the batch has
     // no room for the given counts.
     void prepareBatch(GLuint texture, const BlendFunc& blend, std::size_t vertexCount, std::size_t indexCount);
     void flush();
     void applyClipState();
     void useProgram(const GLProgram& program);
-    void pushVertex(const AffineTransform& t, const V2F_C4B_T2F& v);
+    void pushVertex(const AffineTransform& t, const V2F_C4B_T2F& v, const UvMap& map);
 
     ContextKind kind_;
     GLFunctions gl_;
@@ -128,6 +167,13 @@ private:
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint whiteTexture_ = 0;
+    GLuint atlasPage_ = 0;  // 0: no atlas
+    int atlasSize_ = 0;
+    UvMap whiteMap_;        // the white cell's centre in the page
+    bool atlasDrawnThisFrame_ = false;
+    bool whiteInAtlas_ = false;
+    unsigned long framesBegun_ = 0;
+    std::vector<unsigned char> atlasScratch_;  // a cell's pixels with their border
     GLint maxTextureSize_ = 0;
     unsigned clipCapacity_ = 0;
 
