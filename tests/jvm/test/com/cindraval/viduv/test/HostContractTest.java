@@ -144,13 +144,32 @@ public final class HostContractTest {
         endOfRun();
     }
 
-    // Home from the result layer by the piano's mode button, then the back
-    // key on the home scene ends the run: nativeStep says so from then on.
+    // Home from the result layer by the piano's mode button. The back key
+    // then closes the topmost thing first: the mode popup, a game (back to the
+    // list); only on the bare list does it end the run, and nativeStep says so
+    // from then on.
     private static void endOfRun() {
-        step = "the back key on the home scene ends the run";
+        step = "the back key closes the mode popup before anything else";
         PianoDevice.onCommand(135, 0, 1);
         steps(2);
         check(ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep said the run had ended on the home scene");
+        tap(384f, 232f);  // the first song's row: the mode popup slides in
+        steps(40);
+        ViduvEngine.nativeKey(4);
+        steps(40);
+        check(ViduvEngine.nativeStep(1.0 / 60.0), "the back key over the mode popup ended the run");
+
+        step = "the back key in a game returns to the home list";
+        tap(384f, 232f);
+        steps(40);
+        tap(239f, 295f);  // classic
+        steps(2);
+        ViduvEngine.nativeKey(4);
+        steps(2);
+        check(ViduvEngine.nativeStep(1.0 / 60.0), "the back key in a game ended the run");
+        javaCalls();
+
+        step = "the back key on the bare home list ends the run";
         ViduvEngine.nativeKey(4);
         check(!ViduvEngine.nativeStep(1.0 / 60.0), "nativeStep after the back key said the director runs");
         check(!ViduvEngine.nativeStep(1.0 / 60.0), "the second nativeStep after the end said the director runs");
