@@ -34,19 +34,41 @@ long readAddressToken(const std::string& addressToken) {
     return errno == ERANGE ? 0 : value;
 }
 
-void deliverSuccess(int requestId, const std::string& json, const std::string& url,
-                    const std::string& addressToken) {
+namespace {
+
+// The request a success with this id goes to, after the reply's first log
+// lines; null when it is dropped, or held (`heldBy` then names the request
+// whose start call is still running).
+QVHTTPRequestImplBase* successReceiver(int requestId, const std::string& addressToken,
+                                       QVHTTPRequestImplBase*& heldBy) {
     const long token = readAddressToken(addressToken);
     engine::log("address 4");
     engine::log("address -> %ld", token);
     QVHTTPRequestImplBase* live = QVLiveRequestTable::find(token);
     if (live != nullptr) engine::log("jrequest = %d", live->getRequestId());
     engine::log("obj_request = %d", requestId);
+    heldBy = nullptr;
     if (live != nullptr && live->isStartingOnHost()) {
-        live->holdReply(true, requestId, json, url);
-        return;
+        heldBy = live;
+        return nullptr;
     }
-    QVHTTPRequestImplBase* request = receiverFor(live, requestId);
+    return receiverFor(live, requestId);
+}
+
+void finishSuccess(QVHTTPRequestImplBase* request, rapidjson::Document& document, const std::string& url) {
+    engine::log("successRequestHandler != null");
+    engine::log("data = %s", QVJsonReply::compact(document, kLoggedReplyBytes).c_str());
+    request->getRequestDelegate()->qvRequestDidFinished(request, document, url.c_str());
+    engine::log("successRequestHandler != null end");
+}
+
+}  // namespace
+
+void deliverSuccess(int requestId, const std::string& json, const std::string& url,
+                    const std::string& addressToken) {
+    QVHTTPRequestImplBase* heldBy = nullptr;
+    QVHTTPRequestImplBase* request = successReceiver(requestId, addressToken, heldBy);
+    if (heldBy != nullptr) heldBy->holdReply(true, requestId, json, url);
     if (request == nullptr) return;
 
     rapidjson::Document document;
@@ -55,10 +77,15 @@ void deliverSuccess(int requestId, const std::string& json, const std::string& u
         request->getRequestDelegate()->qvRequestDidFailed(request, url.c_str());
         return;
     }
-    engine::log("successRequestHandler != null");
-    engine::log("data = %s", QVJsonReply::compact(document, kLoggedReplyBytes).c_str());
-    request->getRequestDelegate()->qvRequestDidFinished(request, document, url.c_str());
-    engine::log("successRequestHandler != null end");
+    finishSuccess(request, document, url);
+}
+
+void deliverParsed(int requestId, rapidjson::Document& document, const std::string& url,
+                   const std::string& addressToken) {
+    QVHTTPRequestImplBase* heldBy = nullptr;
+    QVHTTPRequestImplBase* request = successReceiver(requestId, addressToken, heldBy);
+    if (heldBy != nullptr) heldBy->holdReply(true, requestId, QVJsonReply::compact(document), url);
+    if (request != nullptr) finishSuccess(request, document, url);
 }
 
 void deliverFailure(int requestId, const std::string& url, const std::string& addressToken) {

@@ -24,11 +24,6 @@ int nextRequestId() {
     return next;
 }
 
-bool isValidJson(const std::string& body) {
-    rapidjson::Document document;
-    return QVJsonReply::parse(body, document);
-}
-
 }  // namespace
 
 QVHTTPRequestImpl* __createQVHTTPRequest(QVHTTPRequestDelegate* delegate, const char* tag) {
@@ -116,8 +111,14 @@ void QVHTTPRequestImplDesktop::send(engine::HttpRequest request, bool cacheable)
                            const engine::HttpResponse& response) {
         const std::string body(response.body.begin(), response.body.end());
         if (response.succeeded) {
-            if (cacheable && isValidJson(body)) QVResponseCache().store(response.url, body);
-            QVHTTPReplyDispatch::deliverSuccess(id, body, response.url, token);
+            rapidjson::Document document;
+            if (!QVJsonReply::parse(body, document)) {
+                // Not stored, and reported as the failure it is.
+                QVHTTPReplyDispatch::deliverSuccess(id, body, response.url, token);
+                return;
+            }
+            if (cacheable) QVResponseCache().store(response.url, body);
+            QVHTTPReplyDispatch::deliverParsed(id, document, response.url, token);
             return;
         }
         engine::log("QVHTTPRequestImplDesktop: %s failed: %s", response.url.c_str(), response.error.c_str());

@@ -179,6 +179,31 @@ TEST(QVHTTPReplyDispatch, ALongReplyIsDeliveredWholeAndLoggedCut) {
     EXPECT_TRUE(log.contains(logged));
 }
 
+TEST(QVHTTPReplyDispatch, AParsedReplyTakesTheSamePathAsItsText) {
+    RecordingDelegate delegate;
+    FakeRequest request(&delegate, "noticeRequest");
+    const std::string token = request.getAddressToken();
+    request.answeredWith(3);
+    std::vector<std::string> fromText;
+    {
+        engine::LogCapture log;
+        QVHTTPReplyDispatch::deliverSuccess(3, R"({"ads":[1]})", "u", token);
+        fromText = log.lines();
+    }
+    request.answeredWith(3);
+    rapidjson::Document document;
+    ASSERT_TRUE(QVJsonReply::parse(R"({"ads":[1]})", document));
+    {
+        engine::LogCapture log;
+        QVHTTPReplyDispatch::deliverParsed(3, document, "u", token);
+        EXPECT_EQ(log.lines(), fromText);
+    }
+    QVHTTPReplyDispatch::deliverParsed(3, document, "u", token);  // a start's second reply
+    ASSERT_EQ(delegate.calls.size(), 2u);
+    EXPECT_EQ(delegate.calls[1].json, R"({"ads":[1]})");
+    EXPECT_EQ(delegate.calls[1].request, &request);
+}
+
 TEST(QVHTTPReplyDispatch, ReadsTokensAsDecimalNumbers) {
     EXPECT_EQ(QVHTTPReplyDispatch::readAddressToken("140737488355328"), 140737488355328L);
     EXPECT_EQ(QVHTTPReplyDispatch::readAddressToken("12ab"), 12L);
