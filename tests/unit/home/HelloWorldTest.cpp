@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -279,7 +280,10 @@ TEST_F(HelloWorldTest, TheToggleConnectsThePianoAndShowsTheRealState) {
 
 TEST_F(HelloWorldTest, AsksForTheConfigurationAndTheNoticesAndFreesEachRequestOnceItsReplyIsHandled) {
     engine::LogCapture log;
-    routeJson("/sys/config", R"({"appConf":{}})");  // the notices are not routed: 404
+    // Both answers wait a little: a reply that came back within the first
+    // frame would be handled (and its request freed) before the test looks.
+    routeJson("/sys/config", R"({"appConf":{}})", std::chrono::milliseconds(150));
+    server->route("/ad/popup", {404, {}, "no notices here", std::chrono::milliseconds(150)});
     HelloWorld* h = startHome();
     ASSERT_TRUE(server->waitForRequests(2));
     std::multiset<std::string> targets;
@@ -329,7 +333,7 @@ TEST_F(HelloWorldTest, AsksForTheConfigurationAndTheNoticesAndFreesEachRequestOn
     tapNode(modeButton(0));
     frames(1);
     ASSERT_NE(game(), nullptr);
-    routeJson("/ad/popup", R"({"errorCode":0,"ads":[]})");
+    routeJson("/ad/popup", R"({"errorCode":0,"ads":[]})", std::chrono::milliseconds(150));
     Director::getInstance()->popScene();
     frames(1);
     ASSERT_TRUE(server->waitForRequests(3)) << "the failed notices are asked for again, the configuration not";
