@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "midi/MidiFile.h"
 
 namespace {
@@ -263,6 +264,10 @@ size_t bestPart(const std::vector<Part>& parts, const std::vector<size_t>& candi
         double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * nameScore(part.names) + 4.0 * s.lyric -
                        (accompanimentProgram ? 0.75 : 0.0);
         if (part.notes.size() < static_cast<size_t>(kMinMelodyNotes)) score -= 100.0;
+        engine::log("melody: track %d channel %d program %d: %zu notes, count %.2f pitch %.2f alone %.2f "
+                    "name %.0f lyric %.2f, score %.2f",
+                    part.track, part.channel + 1, part.program, part.notes.size(), count, pitch, s.alone,
+                    nameScore(part.names), s.lyric, score);
         if (score > bestScore) {
             bestScore = score;
             best = candidates[i];
