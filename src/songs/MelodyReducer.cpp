@@ -86,6 +86,7 @@ struct Collected {
 Collected collect(MidiFile* file) {
     Collected out;
     std::vector<int> textTicks;  // text events that may be karaoke syllables
+    bool karaoke = false;        // an "@K" tag or a "Words" track: the texts are syllables
     // Open notes of the current track, by channel and note: indices into
     // the part's notes, oldest first.
     std::vector<OpenNotes> open(16 * 128);
@@ -143,10 +144,13 @@ Collected collect(MidiFile* file) {
                 if (number == 3 || number == 4) {
                     names += ' ';
                     names += lowerText(data, length);
+                    if (number == 3 && lowerText(data, length) == "words") karaoke = true;
                 } else if (number == 5 && length > 0) {
                     out.lyricTicks.push_back(tick);
                 } else if (number == 1 && length > 0 && data && data[0] != '@') {
                     textTicks.push_back(tick);
+                } else if (number == 1 && length > 1 && data && data[1] == 'K') {
+                    karaoke = true;
                 }
             }
         }
@@ -162,8 +166,10 @@ Collected collect(MidiFile* file) {
         for (const int key : touched) open[static_cast<size_t>(key)].clear();
         touched.clear();
     }
-    // A karaoke file carries its syllables as text events instead of lyrics.
-    if (out.lyricTicks.size() < static_cast<size_t>(kMinMelodyNotes)) out.lyricTicks = std::move(textTicks);
+    // A karaoke file carries its syllables as text events instead of lyrics;
+    // other files' texts are chord symbols, directions and remarks.
+    if (out.lyricTicks.size() < static_cast<size_t>(kMinMelodyNotes) && karaoke)
+        out.lyricTicks = std::move(textTicks);
     std::sort(out.lyricTicks.begin(), out.lyricTicks.end());
     return out;
 }

@@ -12,7 +12,9 @@
 //    alone, words in its track's name or instrument name ("melody", "lead",
 //    "vocal", "voice", "right", "RH", "piano" ... count for it; "bass",
 //    "drum", "chord", "pad", "left", "LH" ... against it), and in a file with
-//    lyrics (or a karaoke file's text syllables) how many syllables fall on
+//    lyrics (or a karaoke file's text syllables: a file with an "@K" tag or a
+//    "Words" track; other files' texts are chord symbols and directions, which
+//    count for nothing) how many syllables fall on
 //    one of its note starts, against the larger of its notes and the
 //    syllables, so the part that sings the words wins over one that merely
 //    plays along. The best
