@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "midi/MidiFile.h"
 
 namespace {
 
 constexpr int kPercussionChannel = 9;
+constexpr double kBassBelow = 48.0;  // C3
 
 struct RawNote {
     int start;
@@ -85,6 +87,7 @@ struct Collected {
 Collected collect(MidiFile* file) {
     Collected out;
     std::vector<int> textTicks;  // text events that may be karaoke syllables
+    bool karaoke = false;        // an "@K" tag or a "Words" track: the texts are syllables
     // Open notes of the current track, by channel and note: indices into
     // the part's notes, oldest first.
     std::vector<OpenNotes> open(16 * 128);
@@ -142,10 +145,13 @@ Collected collect(MidiFile* file) {
                 if (number == 3 || number == 4) {
                     names += ' ';
                     names += lowerText(data, length);
+                    if (number == 3 && lowerText(data, length) == "words") karaoke = true;
                 } else if (number == 5 && length > 0) {
                     out.lyricTicks.push_back(tick);
                 } else if (number == 1 && length > 0 && data && data[0] != '@') {
                     textTicks.push_back(tick);
+                } else if (number == 1 && length > 1 && data && data[1] == 'K') {
+                    karaoke = true;
                 }
             }
         }
@@ -161,8 +167,10 @@ Collected collect(MidiFile* file) {
         for (const int key : touched) open[static_cast<size_t>(key)].clear();
         touched.clear();
     }
-    // A karaoke file carries its syllables as text events instead of lyrics.
-    if (out.lyricTicks.size() < static_cast<size_t>(kMinMelodyNotes)) out.lyricTicks = std::move(textTicks);
+    // A karaoke file carries its syllables as text events instead of lyrics;
+    // other files' texts are chord symbols, directions and remarks.
+    if (out.lyricTicks.size() < static_cast<size_t>(kMinMelodyNotes) && karaoke)
+        out.lyricTicks = std::move(textTicks);
     std::sort(out.lyricTicks.begin(), out.lyricTicks.end());
     return out;
 }
@@ -200,6 +208,7 @@ struct PartStats {
     double mean = 0.0;
     double alone = 0.0;  // share of notes that sound alone
     double lyric = 0.0;  // syllables on a note start, over the larger of syllables and notes
+    int pitches = 0;     // distinct pitches
 };
 
 PartStats statsOf(const Part& part, const std::vector<int>& lyricTicks, int tolerance) {
@@ -209,9 +218,12 @@ PartStats statsOf(const Part& part, const std::vector<int>& lyricTicks, int tole
     double sum = 0.0;
     long alone = 0;
     int heldUntil = INT_MIN;  // latest end of the notes before
+    std::array<bool, 128> used{};
     for (size_t i = 0; i < notes.size(); ++i) {
         const RawNote& n = notes[i];
         sum += n.note;
+        if (!used[static_cast<size_t>(n.note)]) ++s.pitches;
+        used[static_cast<size_t>(n.note)] = true;
         // Alone: nothing earlier still sounds when it starts, and the next
         // note waits for its end.
         const bool clearBefore = static_cast<long>(heldUntil) <= static_cast<long>(n.start) + tolerance;
@@ -257,12 +269,26 @@ size_t bestPart(const std::vector<Part>& parts, const std::vector<size_t>& candi
         const double count = std::log1p(static_cast<double>(part.notes.size())) /
                              std::log1p(static_cast<double>(maxCount));
         const double pitch = highMean > lowMean ? (s.mean - lowMean) / (highMean - lowMean) : 0.5;
-        // General MIDI basses (33-40) and pads (89-96) rarely carry a tune.
+        // General MIDI basses (33-40) and pads (89-96) rarely carry a tune;
+        // the unpitched-sounding ones (Agogo, Woodblock to Reverse Cymbal,
+        // the sound effects: 114, 116-128) never do, and are taken only when
+        // no other part can be.
         const bool accompanimentProgram = (part.program >= 32 && part.program <= 39) ||
                                           (part.program >= 88 && part.program <= 95);
-        double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * nameScore(part.names) + 4.0 * s.lyric -
-                       (accompanimentProgram ? 0.75 : 0.0);
+        const bool unpitchedProgram = part.program == 113 || part.program >= 115;
+        // A line whose notes lie mostly under C3 is a bass line, however
+        // much it sounds alone.
+        const bool bassRegister = s.mean < kBassBelow;
+        // A tune moves: a drone, pedal or two-note ostinato keeps to few pitches.
+        const double variety = std::min(1.0, static_cast<double>(s.pitches - 1) / 7.0);
+        double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * nameScore(part.names) + 4.0 * s.lyric +
+                       1.0 * variety - (accompanimentProgram ? 0.75 : 0.0) - (unpitchedProgram ? 10.0 : 0.0) -
+                       (bassRegister ? 1.0 : 0.0);
         if (part.notes.size() < static_cast<size_t>(kMinMelodyNotes)) score -= 100.0;
+        engine::log("melody: track %d channel %d program %d: %zu notes, count %.2f pitch %.2f (mean %.1f) "
+                    "alone %.2f name %.0f lyric %.2f variety %.2f, score %.2f",
+                    part.track, part.channel + 1, part.program, part.notes.size(), count, pitch, s.mean, s.alone,
+                    nameScore(part.names), s.lyric, variety, score);
         if (score > bestScore) {
             bestScore = score;
             best = candidates[i];

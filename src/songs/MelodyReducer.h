@@ -7,16 +7,22 @@
 //    percussion) is dropped. A note start is paired with the next note end of
 //    its track, channel and note; one that never ends lasts until its track's
 //    end.
-// 2. Choice. Each part with notes is scored (see scorePart in the .cpp):
+// 2. Choice. Each part with notes is scored (see bestPart in the .cpp):
 //    note count, mean pitch against the other parts, how often a note sounds
-//    alone, words in its track's name or instrument name ("melody", "lead",
-//    "vocal", "voice", "right", "RH", "piano" ... count for it; "bass",
-//    "drum", "chord", "pad", "left", "LH" ... against it), and in a file with
-//    lyrics (or a karaoke file's text syllables) how many syllables fall on
-//    one of its note starts, against the larger of its notes and the
-//    syllables, so the part that sings the words wins over one that merely
-//    plays along. The best
-//    part wins; `track` picks a track by hand (its best channel).
+//    alone, how many distinct pitches it uses (a drone or a two-note ostinato
+//    is no tune), words in its track's name or instrument name ("melody",
+//    "lead", "vocal", "voice", "right", "RH", "piano" ... count for it;
+//    "bass", "drum", "chord", "pad", "left", "LH" ... against it), and in a
+//    file with lyrics (or a karaoke file's text syllables: a file with an
+//    "@K" tag or a "Words" track; other files' texts are chord symbols and
+//    directions, which count for nothing) how many syllables fall on one of
+//    its note starts, against the larger of its notes and the syllables, so
+//    the part that sings the words wins over one that merely plays along.
+//    Counting against a part: a mean pitch under C3 (a bass line), a General
+//    MIDI bass or pad program, and most of all an unpitched-sounding program
+//    (Agogo, Woodblock to Reverse Cymbal, the sound effects), which is taken
+//    only when no other part can be. The best part wins; `track` picks a
+//    track by hand (its best channel).
 // 3. Chords. Note starts less than a 64th note apart form one chord, which
 //    keeps its top note only, at the chord's first tick.
 // 4. Inner voices. A note that starts while a higher note of the part still

@@ -163,6 +163,52 @@ TEST(MelodyReducer, InAKaraokeFileTheChannelUnderTheLyricsWins) {
     EXPECT_EQ(reduceMelody(plain.file).channel, 3);
 }
 
+TEST(MelodyReducer, TextEventsOutsideAKaraokeFileAreNoSyllables) {
+    // A lead sheet: a chord symbol over each root of the bass line, and a
+    // tune that starts off the beat. The symbols fall on the roots' starts,
+    // never on the tune's; read as syllables they would make the roots sing.
+    File f{newFile()};
+    MidiFileTrack* music = addTrack(f.file);
+    addNotes(music, 0, line(240, 480, kTune));
+    addNotes(music, 1, line(0, 960, {48, 53, 55, 48, 57, 50, 55, 48}));
+    const char* const symbols[] = {"C", "F", "G7", "C", "Am", "Dm", "G7", "C"};
+    for (int i = 0; i < 8; ++i) addMeta(music, i * 960, 1, symbols[i]);
+
+    const MelodyReduction melody = reduceMelody(f.file);
+    ASSERT_TRUE(melody.ok()) << melody.error;
+    EXPECT_EQ(melody.channel, 0);
+    EXPECT_EQ(pitchesOf(melody), kTune);
+}
+
+TEST(MelodyReducer, LinesThatSoundAloneButCarryNoTuneLoseToATuneInThirds) {
+    // The tune in thirds never sounds alone; each rival line always does.
+    const struct {
+        const char* name;
+        int program;  // -1: none
+        std::vector<int> pitches;
+    } cases[] = {
+        {"a bass line under C3", -1, {36, 43, 40, 38, 41, 45, 43, 36, 47, 43, 40, 38, 41, 45, 43, 36}},
+        {"a woodblock pattern", 115, {72, 79, 76, 79, 72, 79, 76, 79, 72, 79, 76, 79, 72, 79, 76, 79}},
+        {"a two-note ostinato", -1, {67, 69, 67, 69, 67, 69, 67, 69, 67, 69, 67, 69, 67, 69, 67, 69}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        File f{newFile()};
+        MidiFileTrack* music = addTrack(f.file);
+        addNotes(music, 0, line(0, 480, kTune));
+        std::vector<int> thirds;
+        for (const int n : kTune) thirds.push_back(n - 4);
+        addNotes(music, 0, line(0, 480, thirds));
+        if (c.program >= 0) MidiFileTrack_createProgramChangeEvent(music, 0, 1, c.program);
+        addNotes(music, 1, line(0, 360, c.pitches));
+
+        const MelodyReduction melody = reduceMelody(f.file);
+        ASSERT_TRUE(melody.ok()) << melody.error;
+        EXPECT_EQ(melody.channel, 0);
+        EXPECT_EQ(pitchesOf(melody), kTune);
+    }
+}
+
 TEST(MelodyReducer, AWideRangeFoldsByOctavesIntoTheBusiestWindow) {
     File f{newFile()};
     // Most notes in 60-83; a low 36 and 47, a high 96 and 101.
