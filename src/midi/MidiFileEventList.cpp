@@ -107,7 +107,11 @@ void mergeTracksIntoFileList(MidiFile* file) {
         tail = event;
         tailRef = ref;
         const std::uint32_t nextRef = event->nextTrackRef;
-        MidiFileEvent* next = pool.at(nextRef);
+        // A loaded track's next event is most often the next slot of the
+        // same chunk: found without the chunk table.
+        const bool adjacent =
+            nextRef == ref + 1 && ((ref - 1) & ((1u << EventPool::kSlotBits) - 1)) + 1 < EventPool::kSlotsPerChunk;
+        MidiFileEvent* next = adjacent ? event + 1 : pool.at(nextRef);
         // A loaded track's events lie one after another: fetch the ones a few
         // steps ahead of this track's head now, since the merge hops between
         // tracks too often for the hardware to keep every stream in cache.
