@@ -3,10 +3,10 @@
 // best and median of several runs), events per second, the memory the loaded
 // file holds per event, and the peak resident memory of a whole
 // `mididump --stats` process per event. Then each target next to its figure
-// (2M/1M time ratio, load speed, the multi-track merge's cost, peak memory
-// per event, a 200 MB file past the load event limit refused with bounded
-// memory), and a side-by-side whole-process timing against portSMF when that
-// is built.
+// (2M/1M time ratio, load speed, the 16-track and 1-track load times, the
+// multi-track merge's cost, peak memory per event, a 200 MB file past the
+// load event limit refused with bounded memory), and a side-by-side
+// whole-process timing against portSMF when that is built.
 //
 //   build/bench/midi_load_bench            (files go to <writable dir>/midi-bench/)
 //   build/bench/midi_load_bench --measure PROGRAM ARGS...   (internal helper)
@@ -251,27 +251,36 @@ int main(int argc, char** argv) {
     std::printf("\n%-22s %10s %10s %10s %12s %12s %14s\n", "input", "events", "best ms", "median ms",
                 "Mevents/s", "held B/ev", "peak RSS B/ev");
     std::vector<Timing> timings;
-    for (const Input& in : inputs) {
-        MidiFile_free(MidiFile_load(in.path.c_str()));  // warm the page cache
-        const int runs = in.events > 100000 ? 21 : 301;
-        std::vector<double> times;
-        size_t heap = 0;
-        for (int i = 0; i < runs; ++i) {
-            const size_t residentBefore = residentBytes();
-            const size_t heapBefore = heapInUse();
-            const auto start = Clock::now();
-            MidiFile* file = MidiFile_load(in.path.c_str());
-            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-            heap = heldBy(residentBefore, heapBefore);
-            MidiFile_free(file);
-        }
-        const Timing t = summarise(times);
+    // The two loads of the merge-cost ratio (16 tracks and 1 track, 1M
+    // events) take turns, one of each per round, so that a busy spell of the
+    // shared machine falls on both alike; the others run on their own.
+    for (const Input& in : inputs) MidiFile_free(MidiFile_load(in.path.c_str()));  // warm the page cache
+    std::vector<std::vector<double>> times(inputs.size());
+    std::vector<size_t> held(inputs.size());
+    const auto timeLoad = [&](size_t which) {
+        const size_t residentBefore = residentBytes();
+        const size_t heapBefore = heapInUse();
+        const auto start = Clock::now();
+        MidiFile* file = MidiFile_load(inputs[which].path.c_str());
+        times[which].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        held[which] = heldBy(residentBefore, heapBefore);
+        MidiFile_free(file);
+    };
+    for (int round = 0; round < 21; ++round) {
+        timeLoad(0);
+        timeLoad(2);
+    }
+    for (int run = 0; run < 21; ++run) timeLoad(1);
+    for (int run = 0; run < 301; ++run) timeLoad(3);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Input& in = inputs[i];
+        const Timing t = summarise(times[i]);
         timings.push_back(t);
         const ProcessFigures whole = timeProcess({mididump, "--stats", in.path}, 1);
         const double rssPerEvent = whole.ok ? whole.maxRssKb * 1024.0 / static_cast<double>(in.events) : 0.0;
         std::printf("%-22s %10ld %10.2f %10.2f %12.1f %12.1f %14.1f\n", in.name.c_str(), in.events, t.best * 1e3,
                     t.median * 1e3, static_cast<double>(in.events) / t.median / 1e6,
-                    static_cast<double>(heap) / static_cast<double>(in.events), rssPerEvent);
+                    static_cast<double>(held[i]) / static_cast<double>(in.events), rssPerEvent);
     }
     std::printf("\n2M / 1M load time (16 tracks, medians): %.2f (at most 2.2 wanted)\n",
                 timings[1].median / timings[0].median);
@@ -281,6 +290,9 @@ int main(int argc, char** argv) {
     std::printf("16-track 1M load: best %.2f ms, median %.2f ms (no slower than the 64-byte events, which "
                 "took 17.0-19.8 ms best, 17.7-23.5 ms median on the shared 15-core build machine)\n",
                 timings[0].best * 1e3, timings[0].median * 1e3);
+    std::printf("1-track 1M load: best %.2f ms, median %.2f ms (no slower than the 64-byte events, which "
+                "took 13.4-14.2 ms best on the shared 15-core build machine)\n",
+                timings[2].best * 1e3, timings[2].median * 1e3);
     // Best runs as well as medians: on a shared machine the best is the steadier figure.
     std::printf("16-track / 1-track 1M load time (merge cost, in-process): best %.2f, medians %.2f "
                 "(at most 1.2 wanted)\n",
