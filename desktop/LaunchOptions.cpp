@@ -127,7 +127,7 @@ std::string launchUsage() {
            "             [--screenshot FILE] [--size WxH] [--api-base URL] [--site-base URL]\n"
            "             [--verbose] [--version] [--help]\n"
            "             [--no-keyboard-piano] [--list-midi] [--midi-in NAME] [--midi-out NAME]\n"
-           "  --song N           start song N (0 to 38)\n"
+           "  --song N           start song N (0 to 38, imported songs from 39 on)\n"
            "  --mode M           classic or speed (default classic; needs --song)\n"
            "  --autoplay         a perfect player plays the song (needs --song)\n"
            "  --headless         no window and no sound device; fixed 1/60 s frames\n"
@@ -195,8 +195,10 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             if (!readPianoOption(name, value, o, error)) return fail(error);
         } else if (name == "--song") {
             long song = 0;
-            if (!parseInteger(value, 0, LaunchOptions::kSongCount - 1, song))
-                return fail("--song must be a song number from 0 to 38, not '" + value + "'");
+            // Imported songs follow the built-in ones; how many there are is
+            // known once the library is read (songNumberProblem).
+            if (!parseInteger(value, 0, LaunchOptions::kMaxSongNumber, song))
+                return fail("--song must be a song number (see viduv --list-songs), not '" + value + "'");
             o.song = static_cast<int>(song);
         } else if (name == "--mode") {
             if (value == "classic") {

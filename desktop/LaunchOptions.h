@@ -25,12 +25,12 @@ namespace desktop {
 enum class GameMode { Classic = 0, Speed = 2 };
 
 struct LaunchOptions {
-    static constexpr int kSongCount = 39;
+    static constexpr int kMaxSongNumber = 1000000;
     static constexpr int kDefaultWidth = 768;
     static constexpr int kDefaultHeight = 1024;
     static constexpr int kMaxSide = 8192;
 
-    std::optional<int> song;       // 0 to kSongCount - 1
+    std::optional<int> song;       // 0 to kMaxSongNumber; the library's range is checked at launch
     GameMode mode = GameMode::Classic;
     bool modeGiven = false;
     bool autoplay = false;

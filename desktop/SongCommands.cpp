@@ -95,6 +95,12 @@ bool importSongFile(LaunchOptions& options, std::string& error) {
     return true;
 }
 
+std::string songNumberProblem(const LaunchOptions& options) {
+    if (!options.song || *options.song < SongCatalogue::songCount()) return "";
+    return "--song must be a song number from 0 to " + std::to_string(SongCatalogue::songCount() - 1) + ", not '" +
+           std::to_string(*options.song) + "'";
+}
+
 bool isSongFileName(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),

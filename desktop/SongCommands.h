@@ -26,6 +26,10 @@ int runSongLibraryCommand(const LaunchOptions& options);
 // False with the reason (already prefixed with the file name) in `error`.
 bool importSongFile(LaunchOptions& options, std::string& error);
 
+// Why `options.song` names no song of the library (built-in or imported),
+// as a usage error's text; "" when it names one or none is given.
+std::string songNumberProblem(const LaunchOptions& options);
+
 // Whether a dropped file's name says MIDI: .mid, .midi, .kar or .rmi, in any case.
 bool isSongFileName(const std::string& path);
 

@@ -47,5 +47,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (const std::string problem = desktop::songNumberProblem(options); !problem.empty()) {
+        std::fputs(desktop::usageErrorLine(problem).c_str(), stderr);
+        return desktop::kExitUsage;
+    }
+
     return desktop::runDesktop(options);
 }

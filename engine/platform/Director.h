@@ -57,6 +57,9 @@ public:
     // The scene on screen, or null before the first frame after runWithScene.
     Scene* getRunningScene() const { return runningScene_; }
     std::size_t getSceneStackSize() const { return stack_.size(); }
+    // True from a push, pop or replace until the next frame puts its scene on
+    // screen: input until then still reaches the scene that is leaving.
+    bool isSceneChangePending() const { return sceneChangePending_; }
 
     // Ends the run at the start of the next frame: the scene exits, every
     // scene, action, schedule and listener goes, the animation stops and the

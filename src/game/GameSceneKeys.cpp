@@ -123,6 +123,8 @@ void GameScene::listenForBackKey() {
     keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
         if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
         event->stopPropagation();
+        // Already on its way home: a second press is not one more level.
+        if (engine::Director::getInstance()->isSceneChangePending()) return;
         goBackHome();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);

@@ -41,6 +41,9 @@ MenuItem* modeButton(Node* popup, int mode) {
 // --- back ----------------------------------------------------------------------
 
 void HelloWorld::goBack() {
+    // A game pushed a moment ago is not on screen yet: the key is meant for
+    // it, not for the bare list under it, which would end the program.
+    if (Director::getInstance()->isSceneChangePending()) return;
     if (Node* board = getNoticeBoard()) {
         board->removeFromParentAndCleanup(true);
         return;

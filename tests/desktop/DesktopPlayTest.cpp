@@ -134,6 +134,18 @@ protected:
         return onScreen<GameScene>();
     }
 
+    // A classic game of the first song, started with the lit key and lost
+    // with the key beside it; null when it did not start.
+    GameScene* lostGame() {
+        GameScene* game = startWithKeys(0, SDL_SCANCODE_LEFT, SDLK_LEFT);
+        if (game == nullptr || game->getLitKey() == nullptr) return nullptr;
+        const unsigned lit = static_cast<unsigned>(game->getLitKey()->getTag()) + 1;
+        tap(static_cast<SDL_Scancode>(*ComputerKeyboardPiano::usageForKey(lit)), SDLK_UNKNOWN);
+        tap(static_cast<SDL_Scancode>(*ComputerKeyboardPiano::usageForKey(lit % 24 + 1)), SDLK_UNKNOWN);
+        frames(30);
+        return game;
+    }
+
     testsupport::ClosedPort closed_;
     std::optional<std::string> savedConfigHome_;
     std::unique_ptr<engine::Application> app_;
@@ -177,13 +189,8 @@ TEST_F(DesktopPlayTest, AWholeSongIsPlayedOnTheComputerKeyboard) {
 }
 
 TEST_F(DesktopPlayTest, TheComputerKeyboardsModeKeyActsOnTheResultPanelAsThePianosModeButton) {
-    GameScene* game = startWithKeys(0, SDL_SCANCODE_LEFT, SDLK_LEFT);
+    GameScene* game = lostGame();
     ASSERT_NE(game, nullptr);
-    // The lit key starts the game; a wrong one then loses it.
-    const unsigned lit = static_cast<unsigned>(game->getLitKey()->getTag()) + 1;
-    tap(static_cast<SDL_Scancode>(*ComputerKeyboardPiano::usageForKey(lit)), SDLK_UNKNOWN);
-    tap(static_cast<SDL_Scancode>(*ComputerKeyboardPiano::usageForKey(lit % 24 + 1)), SDLK_UNKNOWN);
-    frames(30);
     ASSERT_NE(game->getScoreLayer(), nullptr) << "a wrong key loses, as on the piano";
     tap(SDL_SCANCODE_TAB, SDLK_TAB);  // the mode button: home
     frames(2);
@@ -220,6 +227,43 @@ TEST_F(DesktopPlayTest, EscapeGoesBackOneLevelAtATimeAndQuitsOnTheBareList) {
     EXPECT_FALSE(director()->getOpenGLView()->isEnded());
     escape();
     EXPECT_TRUE(director()->getOpenGLView()->isEnded());
+}
+
+TEST_F(DesktopPlayTest, EscapeWhileAGameIsComingOnScreenDoesNotQuitTheProgram) {
+    tap(SDL_SCANCODE_DOWN, SDLK_DOWN);
+    tap(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    frames(40);
+    ASSERT_TRUE(home_->isModeSelOpen());
+    // Enter starts the game; Escape comes in the same batch of events, before
+    // the game's scene is on screen, while the list under it looks bare.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    frames(2);
+    EXPECT_FALSE(director()->getOpenGLView()->isEnded()) << "the back key meant the game, not the program";
+    EXPECT_NE(onScreen<GameScene>(), nullptr);
+    // Escape twice before the list is back on screen: one level, not two.
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(onScreen<HelloWorld>(), home_) << "once on screen, the game takes the back key";
+    EXPECT_FALSE(director()->getOpenGLView()->isEnded());
+}
+
+TEST_F(DesktopPlayTest, EscapeTwiceOnTheResultPanelGoesHomeOnly) {
+    GameScene* game = lostGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getScoreLayer(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    }
+    frames(2);
+    EXPECT_EQ(onScreen<HelloWorld>(), home_);
+    EXPECT_FALSE(director()->getOpenGLView()->isEnded());
 }
 
 TEST_F(DesktopPlayTest, TheWheelScrollsTheSongListAndNotWhatADialogCovers) {

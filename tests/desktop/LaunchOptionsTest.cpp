@@ -68,16 +68,23 @@ TEST(LaunchOptions, SongAloneIsClassic) {
     EXPECT_EQ(r.options.mode, GameMode::Classic);
 }
 
+TEST(LaunchOptions, SongNumbersPastTheBuiltInOnesAreLeftToTheLibrary) {
+    // Imported songs are numbered from 39 on; the launch checks the number
+    // against the library (SongLibraryTest).
+    const auto r = parseLaunchOptions({"--song", "39"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.song, 39);
+}
+
 TEST(LaunchOptions, BadCommandLinesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
         const char* reasonPart;
     };
     const Case cases[] = {
-        {{"--song", "39"}, "0 to 38"},
-        {{"--song", "-1"}, "0 to 38"},
-        {{"--song", "3x"}, "0 to 38"},
-        {{"--song", ""}, "0 to 38"},
+        {{"--song", "-1"}, "a song number"},
+        {{"--song", "3x"}, "a song number"},
+        {{"--song", ""}, "a song number"},
         {{"--song"}, "needs a value"},
         {{"--song", "1", "--mode", "fast"}, "classic or speed"},
         {{"--mode", "speed"}, "--mode needs --song"},

@@ -175,6 +175,15 @@ TEST(SongLibraryProgram, ImportListAndRemoveAsCommands) {
     EXPECT_EQ(lines[39], "39 Ode");
     EXPECT_EQ(lines[40], "40 Second");
 
+    // The numbers the list gives are the numbers --song takes; one past the
+    // library is a usage error that names the library's range.
+    const SplitRun played = run(writable, {"--song", "40", "--autoplay", "--headless"});
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.out.rfind("viduv: game over: ", 0), 0u) << played.out;
+    const SplitRun past = run(writable, {"--song", "41", "--headless"});
+    EXPECT_EQ(past.exitCode, 2);
+    EXPECT_EQ(past.err, "viduv: --song must be a song number from 0 to 40, not '41'; try 'viduv --help'\n");
+
     EXPECT_EQ(run(writable, {"--remove-song", "12"}).exitCode, 1) << "a built-in song stays";
     const SplitRun removed = run(writable, {"--remove-song", "39"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
