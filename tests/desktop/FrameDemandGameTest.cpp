@@ -26,7 +26,6 @@
 #include "engine/scene/Scene.h"
 #include "game/GameLauncher.h"
 #include "game/GameScene.h"
-#include "support/ClosedPort.h"
 
 namespace {
 
@@ -104,25 +103,20 @@ protected:
         director()->setDrawOnlyWhenChanged(false);
         director()->setRenderer(nullptr);
         director()->setOpenGLView(nullptr);
-        app_.reset();
+        program_.reset();
         desktop::setLaunchOptions(desktop::LaunchOptions{});
     }
 
     void launch(std::vector<std::string> args) {
-        desktop_test::HeadlessLaunch launched;
         std::string error;
-        ASSERT_TRUE(desktop_test::launchHeadless(std::move(args), "http://127.0.0.1:" + std::to_string(closed_.port()),
-                                                 launched, error))
-            << error;
-        app_ = std::move(launched.app);
-        game_ = std::move(launched.game);
+        ASSERT_TRUE(program_.launch(std::move(args), error)) << error;
     }
 
     // One frame; a frame left undrawn is drawn here anyway and must show
     // what the last drawn frame showed.
     void frame(const char* where) {
         director()->mainLoop(1.0 / 60.0);
-        game_->afterFrame();
+        program_.game().afterFrame();
         ++frames_;
         if (director()->didDrawLastFrame()) {
             shown_ = renderer_.last;
@@ -148,9 +142,7 @@ protected:
     }
 
     FingerprintRenderer renderer_;
-    testsupport::ClosedPort closed_;
-    std::unique_ptr<engine::Application> app_;
-    std::unique_ptr<desktop::RequestedGame> game_;
+    desktop_test::HeadlessProgram program_;
     std::uint64_t shown_ = 0;
     long frames_ = 0;
     long skipped_ = 0;

@@ -22,4 +22,8 @@ bool launchHeadless(std::vector<std::string> args, const std::string& web, Headl
     return true;
 }
 
+bool HeadlessProgram::launch(std::vector<std::string> args, std::string& error) {
+    return launchHeadless(std::move(args), "http://127.0.0.1:" + std::to_string(web_.port()), launched_, error);
+}
+
 }  // namespace desktop_test

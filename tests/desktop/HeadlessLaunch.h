@@ -10,6 +10,7 @@
 
 #include "desktop/SystemLink.h"
 #include "engine/platform/Application.h"
+#include "support/ClosedPort.h"
 
 namespace desktop_test {
 
@@ -21,5 +22,21 @@ struct HeadlessLaunch {
 // False with the reason in `error` when the command line is refused or the
 // application does not launch. The launch options stay set for the run.
 bool launchHeadless(std::vector<std::string> args, const std::string& web, HeadlessLaunch& out, std::string& error);
+
+// A fixture's launched program: its web addresses at a closed port, the
+// application and the game it was asked for.
+class HeadlessProgram {
+public:
+    // False with the reason in `error`, as launchHeadless.
+    bool launch(std::vector<std::string> args, std::string& error);
+    // The application and its game are gone.
+    void reset() { launched_ = HeadlessLaunch{}; }
+    // Valid after a launch that succeeded.
+    desktop::RequestedGame& game() { return *launched_.game; }
+
+private:
+    testsupport::ClosedPort web_;
+    HeadlessLaunch launched_;
+};
 
 }  // namespace desktop_test

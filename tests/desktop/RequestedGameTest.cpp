@@ -31,7 +31,6 @@
 #include "home/HelloWorld.h"
 #include "result/ScoreLayer.h"
 #include "RunningScene.h"
-#include "support/ClosedPort.h"
 
 namespace {
 
@@ -55,25 +54,20 @@ protected:
         GameLauncher::stopAutoplay();
         director()->reset();
         director()->setOpenGLView(nullptr);
-        app_.reset();
+        program_.reset();
         desktop::setLaunchOptions(desktop::LaunchOptions{});
     }
 
     // Parses the command line and launches the application as the program does.
     void launch(std::vector<std::string> args) {
-        desktop_test::HeadlessLaunch launched;
         std::string error;
-        ASSERT_TRUE(desktop_test::launchHeadless(std::move(args), "http://127.0.0.1:" + std::to_string(closed_.port()),
-                                                 launched, error))
-            << error;
-        app_ = std::move(launched.app);
-        game_ = std::move(launched.game);
+        ASSERT_TRUE(program_.launch(std::move(args), error)) << error;
     }
 
     // One frame as the program runs it; true when the game's result has just shown.
     bool frame() {
         director()->mainLoop(1.0 / 60.0);
-        return game_->afterFrame();
+        return program_.game().afterFrame();
     }
 
     void touchWorld(const engine::Vec2& world) {
@@ -82,9 +76,7 @@ protected:
         director()->getOpenGLView()->handleTouchesEnd(1, window.x, window.y);
     }
 
-    testsupport::ClosedPort closed_;
-    std::unique_ptr<engine::Application> app_;
-    std::unique_ptr<desktop::RequestedGame> game_;
+    desktop_test::HeadlessProgram program_;
 };
 
 TEST_F(RequestedGameTest, TheGameIsPushedOverTheHomeSceneWithTheSongAndModeAsked) {
@@ -103,8 +95,8 @@ TEST_F(RequestedGameTest, TheGameIsPushedOverTheHomeSceneWithTheSongAndModeAsked
         EXPECT_FALSE(frame());
         HelloWorld* home = onScreen<HelloWorld>();
         ASSERT_NE(home, nullptr) << "the first frame shows the home scene";
-        EXPECT_TRUE(game_->started());
-        EXPECT_FALSE(game_->failed());
+        EXPECT_TRUE(program_.game().started());
+        EXPECT_FALSE(program_.game().failed());
 
         EXPECT_FALSE(frame());
         const GameScene* game = onScreen<GameScene>();
@@ -130,7 +122,7 @@ TEST_F(RequestedGameTest, LeavingAFinishedGameShowsTheHomeListAndTheBackKeyThenQ
     for (int i = 0; i < 60 * 120 && !over; ++i) over = frame();
     ASSERT_TRUE(over) << "the autoplayer finishes the song";
     // The result line's text (printed on standard output).
-    EXPECT_EQ(game_->result().rfind("经典模式 ", 0), 0u) << game_->result();
+    EXPECT_EQ(program_.game().result().rfind("经典模式 ", 0), 0u) << program_.game().result();
     EXPECT_FALSE(frame()) << "the result is reported once";
 
     const GameScene* game = onScreen<GameScene>();
@@ -194,7 +186,7 @@ TEST_F(RequestedGameTest, NoGameIsPushedOverAnotherSceneThanHome) {
     director()->replaceScene(engine::Scene::create());
     engine::LogCapture log;
     frame();
-    EXPECT_TRUE(game_->failed());
+    EXPECT_TRUE(program_.game().failed());
     EXPECT_TRUE(log.containsPart("the home scene is not on screen"));
     frame();
     EXPECT_EQ(onScreen<GameScene>(), nullptr);
