@@ -1,5 +1,7 @@
 #include "songs/SongCatalogue.h"
 
+#include <algorithm>
+
 #include "engine/platform/FileUtils.h"
 #include "songs/SongLibrary.h"
 
@@ -62,29 +64,47 @@ constexpr const char* kLetters[kLetterCount] = {
 
 }  // namespace
 
+namespace {
+
+// Imported song n with its library (one look at the library's index), or null
+// when n is no imported song.
+const ImportedSong* importedSong(int n, const SongLibrary*& library) {
+    library = &SongLibrary::shared();
+    const int index = n - kSongCount;
+    if (index < 0 || static_cast<size_t>(index) >= library->songs().size()) return nullptr;
+    return &library->songs()[static_cast<size_t>(index)];
+}
+
+const ImportedSong* importedSong(int n) {
+    const SongLibrary* library = nullptr;
+    return importedSong(n, library);
+}
+
+}  // namespace
+
 int songCount() { return kSongCount + static_cast<int>(SongLibrary::shared().songs().size()); }
 
-int fileTableSize() { return songCount() > kFileTableCapacity ? songCount() : kFileTableCapacity; }
+int fileTableSize() { return std::max(songCount(), kFileTableCapacity); }
 
-bool isImported(int n) { return n >= kSongCount && n < songCount(); }
+bool isImported(int n) { return importedSong(n) != nullptr; }
 
 const char* title(int n) {
     if (n >= 0 && n < kSongCount) return kSongs[n].title;
-    if (isImported(n)) return SongLibrary::shared().songs()[static_cast<size_t>(n - kSongCount)].title.c_str();
-    return "";
+    const ImportedSong* song = importedSong(n);
+    return song != nullptr ? song->title.c_str() : "";
 }
 
 const char* midiFileName(int n) {
     if (n >= 0 && n < kSongCount) return kSongs[n].file;
-    if (isImported(n)) return SongLibrary::shared().songs()[static_cast<size_t>(n - kSongCount)].file.c_str();
-    return "";
+    const ImportedSong* song = importedSong(n);
+    return song != nullptr ? song->file.c_str() : "";
 }
 
 std::string midiFilePath(int n) {
     if (n >= 0 && n < kSongCount) return engine::FileUtils::getInstance()->fullPathForFilename(kSongs[n].file);
-    if (!isImported(n)) return {};
-    const SongLibrary& library = SongLibrary::shared();
-    return library.pathOf(library.songs()[static_cast<size_t>(n - kSongCount)].file);
+    const SongLibrary* library = nullptr;
+    const ImportedSong* song = importedSong(n, library);
+    return song != nullptr ? library->pathOf(song->file) : std::string();
 }
 
 const char* letterPicture(int i) { return (i >= 0 && i < kLetterCount) ? kLetters[i] : ""; }
