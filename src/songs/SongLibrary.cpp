@@ -1,12 +1,8 @@
 #include "songs/SongLibrary.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 #include <rapidjson/document.h>
@@ -21,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kIndexName = "library.json";
-constexpr const char* kIndexTemporary = "library.json.tmp";
 // Index files larger than this are not read.
 constexpr std::uintmax_t kMaxIndexBytes = 16u << 20;
 
@@ -87,11 +82,9 @@ void SongLibrary::reload() {
         engine::log("SongLibrary: the index %s cannot be read", path.c_str());
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
     rapidjson::Document json;
-    json.Parse(text.str().c_str(), text.str().size());
+    json.Parse(text.c_str(), text.size());
     if (json.HasParseError() || !json.IsObject() || !json.HasMember("songs") || !json["songs"].IsArray()) {
         engine::log("SongLibrary: the index %s is damaged; no imported songs", path.c_str());
         return;
@@ -143,26 +136,11 @@ bool SongLibrary::save(const std::vector<ImportedSong>& songs, std::string& erro
 
     std::error_code ec;
     fs::create_directories(directory_, ec);
-    const std::string temporary = pathOf(kIndexTemporary);
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
+    // Through a temporary name that reaches the disk before the rename, so the
+    // index never points at a file a crash left half written.
+    const std::vector<unsigned char> bytes(buffer.GetString(), buffer.GetString() + buffer.GetSize());
+    if (!engine::FileUtils::getInstance()->writeDataToFile(bytes, pathOf(kIndexName))) {
         error = "the song library's index cannot be written in " + directory_;
-        return false;
-    }
-    // On disk before the rename, so the new name never points at a file a
-    // crash left half written.
-    const bool written = std::fwrite(buffer.GetString(), 1, buffer.GetSize(), out) == buffer.GetSize() &&
-                         std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        fs::remove(temporary, ec);
-        error = "the song library's index cannot be written in " + directory_;
-        return false;
-    }
-    fs::rename(temporary, pathOf(kIndexName), ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        error = "the song library's index cannot be replaced in " + directory_;
         return false;
     }
     return true;
