@@ -51,8 +51,8 @@ int runListSongs() {
 
 int runRemoveSong(int number) {
     if (!SongCatalogue::isImported(number)) {
-        std::fprintf(stderr, "viduv: song %d is not an imported song (imported songs are 39 to %d)\n", number,
-                     SongCatalogue::songCount() - 1);
+        std::fprintf(stderr, "viduv: song %d is not an imported song (imported songs are %d to %d)\n", number,
+                     SongCatalogue::kSongCount, SongCatalogue::songCount() - 1);
         return 1;
     }
     SongLibrary& library = SongLibrary::shared();

@@ -131,9 +131,9 @@ void GameScene::listenForBackKey() {
 }
 
 void GameScene::goBackHome() {
-    if (gameState != 2) {
+    if (gameState != kOver) {
         // Abandoned: no result, no record, nothing more plays or lights.
-        gameState = 2;
+        gameState = kOver;
         touchLocked = true;
         unscheduleUpdate();
         if (viduvLayer) viduvLayer->stopAllActions();

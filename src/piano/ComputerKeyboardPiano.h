@@ -25,7 +25,6 @@ public:
     static constexpr int kUsageA = 4;
     static constexpr int kUsageZ = 29;
     static constexpr int kUsage1 = 30;
-    static constexpr int kUsage9 = 38;
     static constexpr int kUsage0 = 39;
     static constexpr int kUsageTab = 43;
     static constexpr int kUsageSpace = 44;
