@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "HeadlessLaunch.h"
-#include "desktop/AssetLocator.h"
 #include "desktop/LaunchOptions.h"
 #include "desktop/SystemLink.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/render/Renderer.h"
@@ -90,21 +87,14 @@ private:
 class FrameDemandGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance()->setResourceRoot(desktop::findAssetsDirectory());
-        director()->reset();
-        director()->setOpenGLView(engine::GLView::createWithFrameSize("test", engine::Size(768, 1024)));
+        program_.setUp();
         director()->setRenderer(&renderer_);
         director()->setDrawOnlyWhenChanged(true);
-        engine::AudioEngine::getInstance()->setBackend(nullptr);
     }
     void TearDown() override {
-        GameLauncher::stopAutoplay();
-        director()->reset();
         director()->setDrawOnlyWhenChanged(false);
         director()->setRenderer(nullptr);
-        director()->setOpenGLView(nullptr);
-        program_.reset();
-        desktop::setLaunchOptions(desktop::LaunchOptions{});
+        program_.tearDown();
     }
 
     void launch(std::vector<std::string> args) {

@@ -1,6 +1,12 @@
 #include "HeadlessLaunch.h"
 
+#include "desktop/AssetLocator.h"
 #include "desktop/LaunchOptions.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "game/GameLauncher.h"
 
 namespace desktop_test {
 
@@ -20,6 +26,21 @@ bool launchHeadless(std::vector<std::string> args, const std::string& web, Headl
     }
     out.game = std::make_unique<desktop::RequestedGame>(parsed.options);
     return true;
+}
+
+void HeadlessProgram::setUp() {
+    engine::FileUtils::getInstance()->setResourceRoot(desktop::findAssetsDirectory());
+    engine::Director::getInstance()->reset();
+    engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrameSize("test", engine::Size(768, 1024)));
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+}
+
+void HeadlessProgram::tearDown() {
+    GameLauncher::stopAutoplay();
+    engine::Director::getInstance()->reset();
+    engine::Director::getInstance()->setOpenGLView(nullptr);
+    reset();
+    desktop::setLaunchOptions(desktop::LaunchOptions{});
 }
 
 bool HeadlessProgram::launch(std::vector<std::string> args, std::string& error) {

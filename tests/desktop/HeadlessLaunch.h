@@ -27,6 +27,10 @@ bool launchHeadless(std::vector<std::string> args, const std::string& web, Headl
 // application and the game it was asked for.
 class HeadlessProgram {
 public:
+    // A fixture's set-up: the package, a fresh director with a 768 x 1024
+    // view, no sound device. tearDown() ends the game and clears all of it.
+    void setUp();
+    void tearDown();
     // False with the reason in `error`, as launchHeadless.
     bool launch(std::vector<std::string> args, std::string& error);
     // The application and its game are gone.

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "HeadlessLaunch.h"
-#include "desktop/AssetLocator.h"
 #include "desktop/LaunchOptions.h"
 #include "desktop/SystemLink.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/RecordingAudioBackend.h"
 #include "engine/platform/SettingsStore.h"
@@ -43,20 +41,8 @@ protected:
     void SetUp() override { prepare(); }
     void TearDown() override { finish(); }
 
-    void prepare() {
-        engine::FileUtils::getInstance()->setResourceRoot(desktop::findAssetsDirectory());
-        director()->reset();
-        director()->setOpenGLView(engine::GLView::createWithFrameSize("test", engine::Size(768, 1024)));
-        engine::AudioEngine::getInstance()->setBackend(nullptr);
-    }
-
-    void finish() {
-        GameLauncher::stopAutoplay();
-        director()->reset();
-        director()->setOpenGLView(nullptr);
-        program_.reset();
-        desktop::setLaunchOptions(desktop::LaunchOptions{});
-    }
+    void prepare() { program_.setUp(); }
+    void finish() { program_.tearDown(); }
 
     // Parses the command line and launches the application as the program does.
     void launch(std::vector<std::string> args) {
