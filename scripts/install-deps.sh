@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # libraries the system and the engine use
-  rapidjson-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
+  rapidjson-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-wqy-microhei libtinyxml2-dev libsqlite3-dev libcurl4-openssl-dev
   # the notices service (service/): its HTTP server; Chromium checks its device page
   libcpp-httplib-dev chromium

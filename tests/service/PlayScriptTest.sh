@@ -14,7 +14,7 @@ export VIDUV_LOG=debug
 # With the service.
 export VIDUV_SERVICE_STATE="$scratch/state"
 VIDUV_WRITABLE_DIR="$scratch/w1" bash "$root/scripts/play.sh" "$build" --headless --frames 30 >"$scratch/play.log" 2>&1 ||
-  { cat "$scratch/play.log"; fail "play.sh exited with $?"; }
+  { rc=$?; cat "$scratch/play.log"; fail "play.sh exited with $rc"; }
 url=$(sed -n 's/^play: notices service at \(http:[^ ]*\)$/\1/p' "$scratch/play.log")
 [ -n "$url" ] || { cat "$scratch/play.log"; fail "no service started"; }
 grep -qF "urlStr = $url/ad/popup" "$scratch/play.log" || fail "the game did not ask $url for its notices"
@@ -33,7 +33,7 @@ printf '#!/bin/sh\n[ "$1" = serve ] && { echo "cannot listen" >&2; exit 1; }\nex
 chmod +x "$scratch/fake/bin/viduv-service"
 export VIDUV_SERVICE_STATE="$scratch/state-fake"
 VIDUV_WRITABLE_DIR="$scratch/w2" bash "$root/scripts/play.sh" "$scratch/fake" --headless --frames 30 >"$scratch/fake.log" 2>&1 ||
-  { cat "$scratch/fake.log"; fail "play.sh exited with $? without the service"; }
+  { rc=$?; cat "$scratch/fake.log"; fail "play.sh exited with $rc without the service"; }
 grep -q 'the notices service did not start; the game runs without notices' "$scratch/fake.log" ||
   fail "no word that the service did not start"
 grep -q '^viduv: 30 headless frames' "$scratch/fake.log" || { cat "$scratch/fake.log"; fail "the game did not run"; }
