@@ -86,8 +86,7 @@ int exportCommand(const Words& words) {
     }
     for (const std::string& v : versions)
         if (versionParts(v).empty() || !isPlainName(v)) return fail("--bvrs must be a version like 1.2, not \"" + v + "\"");
-    if (!publicBase.empty() && !isWebLink(publicBase)) return fail("--public-base must be an http or https address");
-    while (!publicBase.empty() && publicBase.back() == '/') publicBase.pop_back();
+    if (!checkPublicBase(publicBase)) return fail("--public-base must be an http or https address without a query");
 
     std::string error;
     std::unique_ptr<NoticeStore> store = NoticeStore::open(db, NoticeStore::Mode::ReadOnly, error);

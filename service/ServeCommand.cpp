@@ -54,11 +54,8 @@ int serveCommand(const Words& words) {
     std::string host;
     int port = 0;
     if (!splitListen(listen, host, port)) return usageError("--listen must be ADDR:PORT, not \"" + listen + "\"");
-    if (!options.publicBase.empty()) {
-        if (!isWebLink(options.publicBase) || options.publicBase.find_first_of("?#") != std::string::npos)
-            return usageError("--public-base must be an http or https address without a query");
-        while (options.publicBase.back() == '/') options.publicBase.pop_back();
-    }
+    if (!checkPublicBase(options.publicBase))
+        return usageError("--public-base must be an http or https address without a query");
 
     // SIGINT and SIGTERM go to one waiting thread, which stops the server;
     // every other thread (the pool included) inherits the blocked mask.

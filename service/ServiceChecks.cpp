@@ -1,3 +1,5 @@
+#include <strings.h>
+
 #include <rapidjson/encodings.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -7,18 +9,8 @@ namespace service {
 
 bool isWebLink(const std::string& text) {
     size_t hostStart = 0;
-    auto startsWith = [&text](const char* prefix) {
-        const std::string p(prefix);
-        if (text.size() < p.size()) return false;
-        for (size_t i = 0; i < p.size(); ++i) {
-            char c = text[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != p[i]) return false;
-        }
-        return true;
-    };
-    if (startsWith("https://")) hostStart = 8;
-    else if (startsWith("http://")) hostStart = 7;
+    if (strncasecmp(text.c_str(), "https://", 8) == 0) hostStart = 8;
+    else if (strncasecmp(text.c_str(), "http://", 7) == 0) hostStart = 7;
     else return false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -28,6 +20,13 @@ bool isWebLink(const std::string& text) {
     std::string authority = text.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     if (const size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
     return !authority.empty() && authority[0] != ':';
+}
+
+bool checkPublicBase(std::string& base) {
+    if (base.empty()) return true;
+    if (!isWebLink(base) || base.find_first_of("?#") != std::string::npos) return false;
+    while (base.back() == '/') base.pop_back();
+    return true;
 }
 
 bool isCleanText(const std::string& text, bool multiline) {

@@ -33,6 +33,9 @@ const char* usage();
 // An absolute http or https address with a host and no spaces or control
 // characters (any case of the scheme).
 bool isWebLink(const std::string& text);
+// A --public-base value: empty (none), or a web link without a query or
+// fragment, whose trailing slashes are dropped here. False when refused.
+bool checkPublicBase(std::string& base);
 // Valid UTF-8 without control characters (tabs and line breaks allowed when
 // `multiline`).
 bool isCleanText(const std::string& text, bool multiline);
