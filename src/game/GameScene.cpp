@@ -105,6 +105,7 @@ bool GameScene::init() {
     rowsOnBoard = 5;
     if (!notes.empty()) startGame();
     showStatus();
+    listenForBackKey();
     addTouchListener();
 
     if (notes.empty()) reportUnplayableSong();

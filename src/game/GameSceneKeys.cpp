@@ -35,7 +35,6 @@ engine::Label* keyLabel(const char* text, float fontSize, float x, float y) {
 }  // namespace
 
 void GameScene::addPianoKeyLayer() {
-    listenForBackKey();
     keyLayer = engine::Layer::create();
     keyLayer->setPosition(visibleOrigin);
     stageLayer->addChild(keyLayer, kZKeyStrip, kTagKeyStrip);
