@@ -397,9 +397,9 @@ MidiPortList listMidiPorts(const MidiKeyboardConfig& config) {
         in.setErrorCallback(ignoreRtMidiError, nullptr);
         out.setErrorCallback(ignoreRtMidiError, nullptr);
         for (const std::string& name : portNames(in))
-            if (!name.empty() && name.rfind(kClientPrefix, 0) != 0) list.inputs.push_back(name);
+            if (!name.empty() && !MidiPortChoice::isOwnPort(name)) list.inputs.push_back(name);
         for (const std::string& name : portNames(out))
-            if (!name.empty() && name.rfind(kClientPrefix, 0) != 0) list.outputs.push_back(name);
+            if (!name.empty() && !MidiPortChoice::isOwnPort(name)) list.outputs.push_back(name);
     } catch (const RtMidiError& error) {
         list.problem = std::string(apiName(api)) + " MIDI is not available: " + error.getMessage();
     }

@@ -11,11 +11,11 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 
 std::string clientOf(const std::string& portName) { return portName.substr(0, portName.find(':')); }
 
-bool isOurs(const std::string& name) { return startsWith(name, kOwnClientPrefix); }
-
 bool isThrough(const std::string& name) { return name.find(kMidiThrough) != std::string::npos; }
 
 }  // namespace
+
+bool isOwnPort(const std::string& name) { return startsWith(name, kOwnClientPrefix); }
 
 bool containsNoCase(const std::string& text, const std::string& part) {
     if (part.empty()) return true;
@@ -38,7 +38,7 @@ std::string deviceOf(const std::string& portName) {
 int pickInput(const std::vector<std::string>& names, const std::string& wanted) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
-        if (name.empty() || isOurs(name)) continue;
+        if (name.empty() || isOwnPort(name)) continue;
         if (wanted.empty() ? !isThrough(name) : containsNoCase(name, wanted)) return static_cast<int>(i);
     }
     return -1;
@@ -50,7 +50,7 @@ int pickOutput(const std::vector<std::string>& names, const std::string& input, 
     const bool inputIsThrough = isThrough(input);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
-        if (name.empty() || isOurs(name)) continue;
+        if (name.empty() || isOwnPort(name)) continue;
         if (!wanted.empty()) {
             if (containsNoCase(name, wanted)) return static_cast<int>(i);
             continue;

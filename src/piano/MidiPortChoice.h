@@ -24,6 +24,8 @@ namespace MidiPortChoice {
 inline constexpr const char* kOwnClientPrefix = "viduv piano";
 inline constexpr const char* kMidiThrough = "Midi Through";
 
+// Whether a port belongs to one of our own clients.
+bool isOwnPort(const std::string& name);
 // Whether `part` is a part of `text`, ignoring ASCII case; an empty part is.
 bool containsNoCase(const std::string& text, const std::string& part);
 // The device a port belongs to: for a2j the device name ("a2j:Keys [20]
