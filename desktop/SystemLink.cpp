@@ -22,13 +22,7 @@
 
 namespace desktop {
 
-HelloWorld* homeOnScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* home = dynamic_cast<HelloWorld*>(child)) return home;
-    return nullptr;
-}
+HelloWorld* homeOnScreen() { return onScreen<HelloWorld>(); }
 
 namespace {
 

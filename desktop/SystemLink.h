@@ -12,6 +12,8 @@
 
 #include "desktop/LaunchOptions.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
 #include "piano/MidiKeyboardConfig.h"
 
 namespace desktop {
@@ -50,6 +52,15 @@ int preloadGameSounds(const LaunchOptions& options);
 }  // namespace desktop
 class HelloWorld;
 namespace desktop {
+// The layer of type T in the running scene, or null.
+template <typename T>
+T* onScreen() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
 // The home layer of the running scene, or null when another scene is on screen.
 HelloWorld* homeOnScreen();
 

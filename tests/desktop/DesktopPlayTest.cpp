@@ -33,7 +33,6 @@
 #include "piano/ComputerKeyboardPiano.h"
 #include "result/ScoreLayer.h"
 #include "songs/SongCatalogue.h"
-#include "RunningScene.h"
 #include "support/ClosedPort.h"
 #include "ui/TipsLayer.h"
 
@@ -41,7 +40,7 @@ namespace {
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
-using desktop_test::onScreen;
+using desktop::onScreen;
 
 class DesktopPlayTest : public ::testing::Test {
 protected:

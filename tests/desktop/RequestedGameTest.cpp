@@ -28,13 +28,12 @@
 #include "game/GameScene.h"
 #include "home/HelloWorld.h"
 #include "result/ScoreLayer.h"
-#include "RunningScene.h"
 
 namespace {
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
-using desktop_test::onScreen;
+using desktop::onScreen;
 
 class RequestedGameTest : public ::testing::Test {
 protected:
