@@ -143,9 +143,10 @@ Collected collect(MidiFile* file) {
                 const unsigned char* data = MidiFileMetaEvent_getData(event);
                 const int length = MidiFileMetaEvent_getDataLength(event);
                 if (number == 3 || number == 4) {
+                    const std::string text = lowerText(data, length);
                     names += ' ';
-                    names += lowerText(data, length);
-                    if (number == 3 && lowerText(data, length) == "words") karaoke = true;
+                    names += text;
+                    if (number == 3 && text == "words") karaoke = true;
                 } else if (number == 5 && length > 0) {
                     out.lyricTicks.push_back(tick);
                 } else if (number == 1 && length > 0 && data && data[0] != '@') {
@@ -281,14 +282,15 @@ size_t bestPart(const std::vector<Part>& parts, const std::vector<size_t>& candi
         const bool bassRegister = s.mean < kBassBelow;
         // A tune moves: a drone, pedal or two-note ostinato keeps to few pitches.
         const double variety = std::min(1.0, static_cast<double>(s.pitches - 1) / 7.0);
-        double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * nameScore(part.names) + 4.0 * s.lyric +
+        const double name = nameScore(part.names);
+        double score = 1.0 * count + 1.0 * pitch + 1.5 * s.alone + 1.5 * name + 4.0 * s.lyric +
                        1.0 * variety - (accompanimentProgram ? 0.75 : 0.0) - (unpitchedProgram ? 10.0 : 0.0) -
                        (bassRegister ? 1.0 : 0.0);
         if (part.notes.size() < static_cast<size_t>(kMinMelodyNotes)) score -= 100.0;
         engine::log("melody: track %d channel %d program %d: %zu notes, count %.2f pitch %.2f (mean %.1f) "
                     "alone %.2f name %.0f lyric %.2f variety %.2f, score %.2f",
                     part.track, part.channel + 1, part.program, part.notes.size(), count, pitch, s.mean, s.alone,
-                    nameScore(part.names), s.lyric, variety, score);
+                    name, s.lyric, variety, score);
         if (score > bestScore) {
             bestScore = score;
             best = candidates[i];
