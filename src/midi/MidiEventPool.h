@@ -62,6 +62,25 @@ public:
                           static_cast<std::uint32_t>(kSlotSize);
         return (header->index << kSlotBits) + slot + 1;
     }
+    // Slots in the order they were first handed out (across chunks): a
+    // reference's place in that order, and the event at a place (which must
+    // have been handed out).
+    static std::uint32_t indexOf(std::uint32_t ref) {
+        const std::uint32_t r = ref - 1;
+        return (r >> kSlotBits) * static_cast<std::uint32_t>(kSlotsPerChunk) + (r & ((1u << kSlotBits) - 1));
+    }
+    MidiFileEvent* atIndex(std::uint32_t index) const {
+        return reinterpret_cast<MidiFileEvent*>(chunks_[index / kSlotsPerChunk] + kChunkHeader +
+                                                (index % kSlotsPerChunk) * kSlotSize);
+    }
+    // Whether a released slot waits to be handed out again.
+    bool hasReleasedSlots() const { return free_ != 0; }
+    // Slots handed out fresh so far (released ones handed out again do not
+    // count): the place of the next fresh slot.
+    std::uint32_t freshSlots() const {
+        if (chunks_.empty()) return 0;
+        return static_cast<std::uint32_t>(chunks_.size() * kSlotsPerChunk - static_cast<size_t>(end_ - next_) / kSlotSize);
+    }
     // The file whose pool holds the event.
     static MidiFile* fileOf(const MidiFileEvent* event) {
         const auto address = reinterpret_cast<std::uintptr_t>(event);

@@ -87,6 +87,8 @@ int MidiFile_free(MidiFile* midi_file);
 // at that end; since lying lengths could make the same bytes be read again
 // and again, the data of all events of one load may not exceed the file's
 // size: an event that would pass it ends the load like the end of the file.
+// A big file's whole-file list is built by up to four threads, in parts of
+// its time; they have all finished when the load returns.
 MidiFile* MidiFile_load(const char* filename);
 // Most events one MidiFile_load may read (default 4000000); returns the old limit, -1 (unchanged) if negative.
 int MidiFile_setLoadEventLimit(int event_limit);

@@ -1,8 +1,12 @@
 // The two lists every event sits in: its track's and the whole file's.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "midi/MidiFileObjects.h"
@@ -51,93 +55,270 @@ void insertEvent(MidiFileEvent* event) {
     if (tick > track->endTick) track->endTick = tick;
 }
 
-void mergeTracksIntoFileList(MidiFile* file) {
-    // Inserting track after track, each event after every event of a tick not
-    // above its own, amounts to a stable merge: by tick, then track order,
-    // then order within the track. A tournament tree over the track heads
-    // does that in one pass with log2(tracks) comparisons per event. Keys hold
-    // the tick (made unsigned, order-preserving) above the track's position,
-    // so that no comparison needs to reach into an event.
-    const EventPool& pool = file->pool;
-    std::vector<MidiFileEvent*> heads;
-    std::vector<std::uint32_t> headRefs;
-    for (MidiFileTrack* t = file->firstTrack; t != nullptr; t = t->next) {
-        heads.push_back(t->first);
-        headRefs.push_back(refOf(t->first));
-    }
-    constexpr std::uint64_t kDone = ~std::uint64_t{0};
-    const auto keyOf = [](const MidiFileEvent* e, size_t order) {
-        if (e == nullptr) return kDone;
-        const std::uint32_t tick = static_cast<std::uint32_t>(e->tick) ^ 0x80000000u;
-        return (std::uint64_t{tick} << 32) | order;
-    };
-    size_t leaves = 1;
-    while (leaves < heads.size()) leaves *= 2;
-    std::vector<std::uint64_t> keys(leaves, kDone);
-    for (size_t i = 0; i < heads.size(); ++i) keys[i] = keyOf(heads[i], i);
-    // losers[node] for the internal nodes 1 .. leaves-1 (node n's children are
-    // 2n and 2n+1, leaf i is node leaves+i); winners only while building.
-    std::vector<std::uint32_t> losers(leaves);
-    std::uint32_t winner;
-    {
-        std::vector<std::uint32_t> winners(2 * leaves);
-        for (size_t i = 0; i < leaves; ++i) winners[leaves + i] = static_cast<std::uint32_t>(i);
-        for (size_t node = leaves - 1; node >= 1; --node) {
+namespace {
+
+// Inserting track after track, each event after every event of a tick not
+// above its own, amounts to a stable merge: by tick, then track order, then
+// order within the track. A tournament tree over the track heads does that
+// in one pass with log2(tracks) comparisons per event. Keys hold the tick
+// (made unsigned, order-preserving) above the track's position, so that no
+// comparison needs to reach into an event.
+//
+// One merge covers the ticks below an end tick (with kBounded; else all of
+// them), from given track heads (each the first event of its track at or
+// past the range's start): a big file's ticks are cut in parts that threads
+// merge side by side.
+template <bool kBounded>
+class TrackMerge {
+public:
+    TrackMerge(const EventPool& pool, std::vector<MidiFileEvent*> heads, std::int64_t endTick)
+        : pool_(pool), heads_(std::move(heads)), endTick_(endTick) {
+        while (leaves_ < heads_.size()) leaves_ *= 2;
+        headRefs_.resize(heads_.size());
+        keys_.assign(leaves_, kDone);
+        for (size_t i = 0; i < heads_.size(); ++i) {
+            headRefs_[i] = refOf(heads_[i]);
+            keys_[i] = keyOf(heads_[i], i);
+        }
+        // losers_[node] for the internal nodes 1 .. leaves-1 (node n's children
+        // are 2n and 2n+1, leaf i is node leaves+i); winners only while building.
+        losers_.resize(leaves_);
+        std::vector<std::uint32_t> winners(2 * leaves_);
+        for (size_t i = 0; i < leaves_; ++i) winners[leaves_ + i] = static_cast<std::uint32_t>(i);
+        for (size_t node = leaves_ - 1; node >= 1; --node) {
             const std::uint32_t a = winners[2 * node];
             const std::uint32_t b = winners[2 * node + 1];
-            const bool aWins = keys[a] <= keys[b];
+            const bool aWins = keys_[a] <= keys_[b];
             winners[node] = aWins ? a : b;
-            losers[node] = aWins ? b : a;
+            losers_[node] = aWins ? b : a;
         }
-        winner = winners[1];
+        winner_ = winners[1];
     }
 
-    MidiFileEvent* tail = nullptr;
-    std::uint32_t tailRef = 0;
-    std::uint64_t winnerKey = keys[winner];
-    while (winnerKey != kDone) {
-        MidiFileEvent* event = heads[winner];
-        const std::uint32_t ref = headRefs[winner];
-        event->prevFileRef = tailRef;
-        if (tail != nullptr) {
-            tail->nextFileRef = ref;
-        } else {
-            file->firstEvent = event;
+    // Links every event of the range into one list, in order.
+    void run() {
+        const EventPool& pool = pool_;
+        MidiFileEvent** heads = heads_.data();
+        std::uint32_t* headRefs = headRefs_.data();
+        std::uint64_t* keys = keys_.data();
+        std::uint32_t* losers = losers_.data();
+        const size_t leaves = leaves_;
+        std::uint32_t winner = winner_;
+        std::uint64_t winnerKey = keys[winner];
+        MidiFileEvent* tail = nullptr;
+        std::uint32_t tailRef = 0;
+        while (winnerKey != kDone) {
+            MidiFileEvent* event = heads[winner];
+            const std::uint32_t ref = headRefs[winner];
+            event->prevFileRef = tailRef;
+            if (tail != nullptr) {
+                tail->nextFileRef = ref;
+            } else {
+                first_ = event;
+                firstRef_ = ref;
+            }
+            tail = event;
+            tailRef = ref;
+            const std::uint32_t nextRef = event->nextTrackRef;
+            // A loaded track's next event is most often the next slot of the
+            // same chunk: found without the chunk table.
+            const bool adjacent = nextRef == ref + 1 &&
+                                  ((ref - 1) & ((1u << EventPool::kSlotBits) - 1)) + 1 < EventPool::kSlotsPerChunk;
+            MidiFileEvent* next = adjacent ? event + 1 : pool.at(nextRef);
+            // A loaded track's events lie one after another: fetch the ones a
+            // few steps ahead of this track's head now, since the merge hops
+            // between tracks too often for the hardware to keep every stream
+            // in cache.
+            if (next != nullptr) {
+                __builtin_prefetch(reinterpret_cast<const unsigned char*>(next) + 8 * EventPool::kSlotSize);
+            }
+            headRefs[winner] = nextRef;
+            heads[winner] = next;
+            std::uint64_t currentKey = keyOf(next, winner);
+            keys[winner] = currentKey;
+            // Replay the winner's path to the root, the rising key kept at
+            // hand so that each level waits on one comparison only.
+            std::uint32_t current = winner;
+            for (size_t node = (winner + leaves) / 2; node > 0; node /= 2) {
+                const std::uint32_t loser = losers[node];
+                const std::uint64_t loserKey = keys[loser];
+                const bool swap = loserKey < currentKey;
+                losers[node] = swap ? current : loser;
+                current = swap ? loser : current;
+                currentKey = swap ? loserKey : currentKey;
+            }
+            winner = current;
+            winnerKey = currentKey;
         }
-        tail = event;
-        tailRef = ref;
-        const std::uint32_t nextRef = event->nextTrackRef;
-        // A loaded track's next event is most often the next slot of the
-        // same chunk: found without the chunk table.
-        const bool adjacent =
-            nextRef == ref + 1 && ((ref - 1) & ((1u << EventPool::kSlotBits) - 1)) + 1 < EventPool::kSlotsPerChunk;
-        MidiFileEvent* next = adjacent ? event + 1 : pool.at(nextRef);
-        // A loaded track's events lie one after another: fetch the ones a few
-        // steps ahead of this track's head now, since the merge hops between
-        // tracks too often for the hardware to keep every stream in cache.
-        if (next != nullptr) {
-            __builtin_prefetch(reinterpret_cast<const unsigned char*>(next) + 8 * EventPool::kSlotSize);
-        }
-        headRefs[winner] = nextRef;
-        heads[winner] = next;
-        std::uint64_t currentKey = keyOf(next, winner);
-        keys[winner] = currentKey;
-        // Replay the winner's path to the root, the rising key kept at hand
-        // so that each level waits on one comparison only.
-        std::uint32_t current = winner;
-        for (size_t node = (winner + leaves) / 2; node > 0; node /= 2) {
-            const std::uint32_t loser = losers[node];
-            const std::uint64_t loserKey = keys[loser];
-            const bool swap = loserKey < currentKey;
-            losers[node] = swap ? current : loser;
-            current = swap ? loser : current;
-            currentKey = swap ? loserKey : currentKey;
-        }
-        winner = current;
-        winnerKey = currentKey;
+        if (tail != nullptr) tail->nextFileRef = 0;
+        last_ = tail;
+        lastRef_ = tailRef;
     }
-    if (tail != nullptr) tail->nextFileRef = 0;
-    file->lastEvent = tail;
+
+    // The range's first and last event (null when it holds none).
+    MidiFileEvent* first() const { return first_; }
+    std::uint32_t firstRef() const { return firstRef_; }
+    MidiFileEvent* last() const { return last_; }
+    std::uint32_t lastRef() const { return lastRef_; }
+
+private:
+    static constexpr std::uint64_t kDone = ~std::uint64_t{0};
+
+    // The order field is the track's position, which keeps every key below kDone.
+    std::uint64_t keyOf(const MidiFileEvent* e, size_t order) const {
+        if (e == nullptr || (kBounded && e->tick >= endTick_)) return kDone;
+        const std::uint32_t tick = static_cast<std::uint32_t>(e->tick) ^ 0x80000000u;
+        return (std::uint64_t{tick} << 32) | order;
+    }
+
+    const EventPool& pool_;
+    std::vector<MidiFileEvent*> heads_;
+    std::int64_t endTick_;
+    std::vector<std::uint32_t> headRefs_;
+    size_t leaves_ = 1;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> losers_;
+    std::uint32_t winner_ = 0;
+    MidiFileEvent* first_ = nullptr;
+    std::uint32_t firstRef_ = 0;
+    MidiFileEvent* last_ = nullptr;
+    std::uint32_t lastRef_ = 0;
+};
+
+// Fewer events than this per part, and a thread costs more than it saves.
+constexpr size_t kEventsPerPart = size_t{1} << 16;
+constexpr unsigned kMostParts = 4;
+
+// A track as laid out by the loader: `size` events in consecutive slots from
+// the pool place `start`, in list order.
+struct TrackSpan {
+    std::uint32_t start;
+    std::uint32_t size;
+};
+
+// The first event of the track at or past the tick (null when none is).
+MidiFileEvent* firstFrom(const EventPool& pool, TrackSpan span, int tick) {
+    std::uint32_t low = 0;
+    std::uint32_t high = span.size;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (pool.atIndex(span.start + middle)->tick < tick) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < span.size ? pool.atIndex(span.start + low) : nullptr;
+}
+
+// The tracks' spans when the events lie as the loader creates them: the
+// tracks' first and last events show each track right after the one before,
+// from the pool's first slot to its last, and no slot was ever given back.
+// Empty otherwise.
+std::vector<TrackSpan> loadedSpans(MidiFile* file) {
+    const EventPool& pool = file->pool;
+    if (pool.hasReleasedSlots()) return {};
+    std::vector<TrackSpan> spans;
+    std::uint32_t next = 0;
+    for (MidiFileTrack* t = file->firstTrack; t != nullptr; t = t->next) {
+        if (t->first == nullptr) {
+            spans.push_back({next, 0});
+            continue;
+        }
+        const std::uint32_t start = EventPool::indexOf(refOf(t->first));
+        const std::uint32_t end = EventPool::indexOf(refOf(t->last));
+        if (start != next || end < start) return {};
+        spans.push_back({start, end - start + 1});
+        next = end + 1;
+    }
+    if (next != pool.freshSlots()) return {};
+    return spans;
+}
+
+}  // namespace
+
+void mergeTracksIntoFileList(MidiFile* file) {
+    const EventPool& pool = file->pool;
+    std::vector<MidiFileEvent*> firstEvents;
+    for (MidiFileTrack* t = file->firstTrack; t != nullptr; t = t->next) firstEvents.push_back(t->first);
+    // One track's list is merely linked, at the speed of memory: threads
+    // would not pay for themselves there.
+    unsigned parts = 1;
+    std::vector<TrackSpan> spans;
+    if (firstEvents.size() > 1) {
+        spans = loadedSpans(file);
+        const size_t events = spans.empty() ? 0 : pool.freshSlots();
+        parts = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostParts);
+        parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, events / kEventsPerPart)));
+    }
+
+    // The parts' bounds: ticks at even steps through the longest track.
+    std::vector<std::int64_t> bounds{INT64_MIN};
+    if (parts > 1) {
+        const TrackSpan longest = *std::max_element(spans.begin(), spans.end(),
+                                                    [](TrackSpan a, TrackSpan b) { return a.size < b.size; });
+        for (unsigned p = 1; p < parts; ++p) {
+            const auto place = static_cast<std::uint32_t>(std::uint64_t{longest.size} * p / parts);
+            bounds.push_back(pool.atIndex(longest.start + place)->tick);
+        }
+    }
+    bounds.push_back(INT64_MAX);
+
+    // Each part's tree is built on its own thread, in that thread's heap, so
+    // that the threads write no cache line in common while they merge.
+    struct alignas(64) Part {
+        MidiFileEvent* first = nullptr;
+        std::uint32_t firstRef = 0;
+        MidiFileEvent* last = nullptr;
+        std::uint32_t lastRef = 0;
+    };
+    std::vector<Part> results(parts);
+    const auto mergePart = [&](unsigned p) {
+        std::vector<MidiFileEvent*> heads = firstEvents;
+        if (p > 0) {
+            for (size_t i = 0; i < heads.size(); ++i) {
+                heads[i] = firstFrom(pool, spans[i], static_cast<int>(bounds[p]));
+            }
+        }
+        const auto mergeWith = [&](auto& merge) {
+            merge.run();
+            results[p] = {merge.first(), merge.firstRef(), merge.last(), merge.lastRef()};
+        };
+        if (p + 1 < parts) {
+            TrackMerge<true> merge(pool, std::move(heads), bounds[p + 1]);
+            mergeWith(merge);
+        } else {
+            TrackMerge<false> merge(pool, std::move(heads), INT64_MAX);
+            mergeWith(merge);
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::vector<unsigned> here{0};
+    for (unsigned p = 1; p < parts; ++p) {
+        try {
+            helpers.emplace_back(mergePart, p);
+        } catch (const std::system_error&) {
+            here.push_back(p);  // no thread to be had: merged on this one
+        }
+    }
+    for (unsigned p : here) mergePart(p);
+    for (std::thread& helper : helpers) helper.join();
+
+    // The parts' lists, one after another.
+    file->firstEvent = nullptr;
+    file->lastEvent = nullptr;
+    std::uint32_t lastRef = 0;
+    for (const Part& part : results) {
+        if (part.first == nullptr) continue;
+        if (file->lastEvent != nullptr) {
+            file->lastEvent->nextFileRef = part.firstRef;
+        } else {
+            file->firstEvent = part.first;
+        }
+        part.first->prevFileRef = lastRef;
+        file->lastEvent = part.last;
+        lastRef = part.lastRef;
+    }
 }
 
 void unlinkEvent(MidiFileEvent* event) {

@@ -162,7 +162,10 @@ inline void appendToTrack(MidiFileTrack* track, MidiFileEvent* event, std::uint3
 
 // Builds the whole-file list from the track lists, which must hold every event
 // of the file while the file's list is empty: the same list as inserting
-// every event track by track with insertEvent(), in linear time.
+// every event track by track with insertEvent(), in linear time. When the
+// events lie as the loader creates them (track after track in consecutive
+// pool slots, each track's in list order), a big file is merged in parts by
+// several threads.
 void mergeTracksIntoFileList(MidiFile* file);
 // Takes the event out of both lists. The end tick stays.
 void unlinkEvent(MidiFileEvent* event);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -373,4 +374,62 @@ TEST(MidiFileReader, OverlappingEventDataIsBoundedByTheFileSize) {
     EXPECT_GT(total, 0);
     EXPECT_LE(total, static_cast<long>(bytes.size()));
     EXPECT_EQ(checkInvariants(m.file), "");
+}
+
+// A file big enough to be merged in parts by several threads (on a machine
+// with more than one core) gives the order of one merge: by tick, then track,
+// then order within the track, whichever part an event falls in. The files
+// put many events of several tracks on the ticks where parts meet, chords
+// inside one track, an empty track, and (second file) every event on one
+// tick, so that all the parts but one are empty.
+TEST(MidiFileReader, ABigFileMergedInPartsKeepsTheOrderOfOneMerge) {
+    // A track of note-ons at the given ticks (non-decreasing), in running status.
+    const auto notesAt = [](const std::vector<int>& ticks) {
+        Bytes events;
+        int last = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            unsigned delta = static_cast<unsigned>(ticks[i] - last);
+            last = ticks[i];
+            Bytes varlen = {static_cast<unsigned char>(delta & 0x7F)};
+            while ((delta >>= 7) != 0) varlen.insert(varlen.begin(), static_cast<unsigned char>(0x80 | (delta & 0x7F)));
+            events.insert(events.end(), varlen.begin(), varlen.end());
+            if (i == 0) events.push_back(0x90);
+            events.insert(events.end(), {static_cast<unsigned char>(i % 128), 1});
+        }
+        return track(join({events, kEndOfTrack}));
+    };
+    const auto ticks = [](int count, int step, int repeat) {
+        std::vector<int> out;
+        for (int i = 0; static_cast<int>(out.size()) < count; ++i) out.insert(out.end(), repeat, i * step);
+        out.resize(static_cast<size_t>(count));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"chords on shared ticks",
+         join({header(1, 6), notesAt({}), notesAt(ticks(160000, 2, 2)), notesAt(ticks(70000, 4, 1)),
+               notesAt(ticks(50000, 8, 3)), notesAt(std::vector<int>(30000, 80000)), notesAt(ticks(40000, 7, 1))})},
+        {"every event on one tick", join({header(1, 3), notesAt(std::vector<int>(100000, 5)),
+                                          notesAt(std::vector<int>(60000, 5)), notesAt(std::vector<int>(60000, 5))})},
+    };
+    for (const Case& c : cases) {
+        Loaded m(c.bytes, "big.mid");
+        ASSERT_NE(m.file, nullptr) << c.name;
+        // The expected order: every track's events, track after track, sorted
+        // stably by tick.
+        std::vector<std::pair<long, std::string>> expected;
+        for (int t = 0; t < MidiFile_getNumberOfTracks(m.file); ++t) {
+            for (const std::string& line : describeTrack(m.trackAt(t))) expected.emplace_back(std::stol(line), line);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        Lines expectedLines;
+        for (const auto& e : expected) expectedLines.push_back(e.second);
+        EXPECT_GT(expectedLines.size(), 200000u) << c.name;
+        EXPECT_TRUE(describeEvents(m.file) == expectedLines) << c.name;
+        EXPECT_EQ(checkInvariants(m.file), "") << c.name;
+    }
 }
