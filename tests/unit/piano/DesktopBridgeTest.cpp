@@ -317,6 +317,31 @@ TEST_F(DesktopBridgeTest, AKeyboardThatGoesAwayIsADisconnectionAndAutoConnectBri
     EXPECT_FALSE(connector()->isConnected());
 }
 
+// The window holds the bridge until its first frame: an autoConnect() asked
+// meanwhile opens the keyboard only once the bridge is let go, and an
+// autoDisconnect() before that takes it back.
+TEST_F(DesktopBridgeTest, AHeldBridgeConnectsWhenLetGoUnlessTheAutoConnectWasTakenBack) {
+    Keyboard keyboard;
+    holdPianoBridge(true);
+    connector()->autoConnect();
+    pumpFor(std::chrono::milliseconds(400));
+    EXPECT_FALSE(connector()->isConnected());
+    EXPECT_EQ(journal.joined(), "");
+    holdPianoBridge(false);
+    ASSERT_TRUE(pumpUntil([&] { return journalHas("onConnected"); })) << journal.joined();
+
+    connector()->stop();
+    pumpFor(std::chrono::milliseconds(30));
+    journal.lines.clear();
+    holdPianoBridge(true);
+    connector()->autoConnect();
+    connector()->autoDisconnect();
+    holdPianoBridge(false);
+    pumpFor(std::chrono::milliseconds(600));
+    EXPECT_FALSE(connector()->isConnected());
+    EXPECT_FALSE(journalHas("onConnected")) << journal.joined();
+}
+
 TEST_F(DesktopBridgeTest, WithoutAMidiSystemStartFailsCleanlyAndReportsNoKeyboard) {
     const std::string server = gServer.name();
     setenv("JACK_DEFAULT_SERVER", "viduvtest-nobody-here", 1);
