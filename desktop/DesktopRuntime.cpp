@@ -30,6 +30,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "game/GameLauncher.h"
+#include "piano/MidiPortChoice.h"
 
 namespace desktop {
 
@@ -455,7 +456,9 @@ int runDesktop(const LaunchOptions& options) {
         director->setRenderer(window->renderer.get());
         // The sound device opens once the first frame is shown (below); no
         // sound can be asked for before: input is handled after that frame.
+        // The MIDI keyboard is looked for then too.
         engine::AudioEngine::getInstance()->setBackend(nullptr);
+        holdPianoBridge(true);
     } else {
         director->setOpenGLView(engine::GLView::createWithFrameSize(
             "viduv", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
@@ -488,6 +491,7 @@ int runDesktop(const LaunchOptions& options) {
             code = runWindowed(options, *window, *app, [&options] {
                 installSound();
                 preloadGameSounds(options);
+                holdPianoBridge(false);
             });
         } else {
             preloadGameSounds(options);

@@ -33,6 +33,17 @@ std::optional<MidiKeyboardConfig>& defaultConfig() {
     return config;
 }
 
+// holdPianoBridge(): whether the bridge is held, and the bridge whose
+// autoConnect() waits for it to be let go.
+struct Hold {
+    bool held = false;
+    std::weak_ptr<BlePianoConnectorImpDesktop::Link> waiting;
+};
+Hold& hold() {
+    static Hold state;
+    return state;
+}
+
 // RtMidi reports problems here instead of throwing; the bridge checks the
 // port state after each call, so the texts are not needed.
 void ignoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
@@ -225,6 +236,18 @@ struct BlePianoConnectorImpDesktop::Link {
         engine::log(engine::LogLevel::Info, "piano: MIDI keyboard \"%s\" open (%s), lights on \"%s\"", inputName.c_str(),
                     apiName(api), outputName.empty() ? "none" : outputName.c_str());
         return true;
+    }
+
+    // Opens the keyboard now if it is there, and again whenever it (re)appears.
+    void autoConnect() {
+        if (!ensureClients()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            autoMode = true;
+            if (open) return;
+        }
+        std::string why;
+        if (openLink(why)) postToMain([](Link&) { reportConnected(); });
     }
 
     // False when nothing was open.
@@ -432,6 +455,7 @@ void BlePianoConnectorImpDesktop::start() {
 }
 
 void BlePianoConnectorImpDesktop::stop() {
+    if (hold().waiting.lock() == link_) hold().waiting.reset();
     {
         std::lock_guard<std::mutex> lock(link_->mutex);
         link_->autoMode = false;
@@ -444,19 +468,25 @@ void BlePianoConnectorImpDesktop::pause() { link_->paused = true; }
 void BlePianoConnectorImpDesktop::resume() { link_->paused = false; }
 
 void BlePianoConnectorImpDesktop::autoConnect() {
-    if (!link_->ensureClients()) return;
-    {
-        std::lock_guard<std::mutex> lock(link_->mutex);
-        link_->autoMode = true;
-        if (link_->open) return;
+    if (hold().held) {
+        hold().waiting = link_;
+        return;
     }
-    std::string why;
-    if (link_->openLink(why)) link_->postToMain([](Link&) { reportConnected(); });
+    link_->autoConnect();
 }
 
 void BlePianoConnectorImpDesktop::autoDisconnect() {
+    if (hold().waiting.lock() == link_) hold().waiting.reset();
     std::lock_guard<std::mutex> lock(link_->mutex);
     link_->autoMode = false;
+}
+
+void holdPianoBridge(bool held) {
+    hold().held = held;
+    if (held) return;
+    const std::shared_ptr<BlePianoConnectorImpDesktop::Link> waiting = hold().waiting.lock();
+    hold().waiting.reset();
+    if (waiting) waiting->autoConnect();
 }
 
 bool BlePianoConnectorImpDesktop::isConnected() { return link_->isOpen(); }

@@ -16,6 +16,8 @@ MidiPortList listMidiPorts(const MidiKeyboardConfig&) {
 
 void configurePianoBridge(const MidiKeyboardConfig&) {}
 
+void holdPianoBridge(bool) {}
+
 BlePianoConnectorImpHeadless* BlePianoConnectorImpHeadless::instance() { return gInstance; }
 
 BlePianoConnectorImpHeadless::BlePianoConnectorImpHeadless() {

@@ -56,3 +56,9 @@ MidiPortList listMidiPorts(const MidiKeyboardConfig& config);
 // The configuration the bridge uses when the connector makes it; call before
 // the connector is first asked for.
 void configurePianoBridge(const MidiKeyboardConfig& config);
+// While the bridge is held, the connector's autoConnect() only notes that it
+// was asked (an autoDisconnect() or stop() takes that back); letting go does
+// what was asked. A window holds it until its first frame is shown: looking
+// for a keyboard (a MIDI client made, its ports listed) is then off the path
+// to that frame. Main thread only.
+void holdPianoBridge(bool held);

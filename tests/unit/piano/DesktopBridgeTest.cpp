@@ -197,6 +197,25 @@ protected:
         return false;
     }
 
+    // JACK makes a new connection live a process cycle or more after it was
+    // made, later still on a busy machine, and drops what is sent before: a
+    // key (the top one, 24) is pressed until the bridge hears it; then, once
+    // nothing more has come for a while, the journal starts afresh.
+    bool waitUntilTheKeyboardIsHeard(Keyboard& keyboard) {
+        const bool heard = pumpUntil([&] {
+            keyboard.send({0x90, 83, 1});
+            keyboard.send({0x80, 83, 0});
+            return !journal.lines.empty();
+        });
+        size_t seen = 0;
+        while (journal.lines.size() != seen) {
+            seen = journal.lines.size();
+            pumpFor(std::chrono::milliseconds(100));
+        }
+        journal.lines.clear();
+        return heard;
+    }
+
     static bool serverUp;
     PianoJournal journal;
 };
@@ -212,7 +231,7 @@ TEST_F(DesktopBridgeTest, KeysAndButtonsOfTheKeyboardBecomePianoCommands) {
     EXPECT_EQ(journal.joined(), "bleConnect, onConnected") << "the connection is reported in a later frame";
     EXPECT_EQ(connector()->getTotalKeyNum(), 24);
 
-    journal.lines.clear();
+    ASSERT_TRUE(waitUntilTheKeyboardIsHeard(keyboard)) << journal.joined();
     keyboard.send({0x90, 60, 100});  // the base C: key 1
     keyboard.send({0x90, 61, 90});   // key 2, black
     keyboard.send({0x80, 60, 64});   // release
@@ -285,6 +304,7 @@ TEST_F(DesktopBridgeTest, AKeyboardThatGoesAwayIsADisconnectionAndAutoConnectBri
     keyboard = std::make_unique<Keyboard>();  // plugged in again
     ASSERT_TRUE(pumpUntil([&] { return journalHas("onConnected"); })) << journal.joined();
     EXPECT_EQ(journal.joined(), "bleConnect, onConnected");
+    ASSERT_TRUE(waitUntilTheKeyboardIsHeard(*keyboard)) << journal.joined();
     keyboard->send({0x90, 72, 30});
     ASSERT_TRUE(pumpUntil([&] { return journalHas("onCommand 13 30 1"); })) << journal.joined();
 
@@ -295,6 +315,31 @@ TEST_F(DesktopBridgeTest, AKeyboardThatGoesAwayIsADisconnectionAndAutoConnectBri
     keyboard = std::make_unique<Keyboard>();
     pumpFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(connector()->isConnected());
+}
+
+// The window holds the bridge until its first frame: an autoConnect() asked
+// meanwhile opens the keyboard only once the bridge is let go, and an
+// autoDisconnect() before that takes it back.
+TEST_F(DesktopBridgeTest, AHeldBridgeConnectsWhenLetGoUnlessTheAutoConnectWasTakenBack) {
+    Keyboard keyboard;
+    holdPianoBridge(true);
+    connector()->autoConnect();
+    pumpFor(std::chrono::milliseconds(400));
+    EXPECT_FALSE(connector()->isConnected());
+    EXPECT_EQ(journal.joined(), "");
+    holdPianoBridge(false);
+    ASSERT_TRUE(pumpUntil([&] { return journalHas("onConnected"); })) << journal.joined();
+
+    connector()->stop();
+    pumpFor(std::chrono::milliseconds(30));
+    journal.lines.clear();
+    holdPianoBridge(true);
+    connector()->autoConnect();
+    connector()->autoDisconnect();
+    holdPianoBridge(false);
+    pumpFor(std::chrono::milliseconds(600));
+    EXPECT_FALSE(connector()->isConnected());
+    EXPECT_FALSE(journalHas("onConnected")) << journal.joined();
 }
 
 TEST_F(DesktopBridgeTest, WithoutAMidiSystemStartFailsCleanlyAndReportsNoKeyboard) {
