@@ -245,11 +245,13 @@ void mergeTracksIntoFileList(MidiFile* file) {
     // would not pay for themselves there.
     unsigned parts = 1;
     std::vector<TrackSpan> spans;
-    if (firstEvents.size() > 1) {
+    const size_t events = pool.freshSlots();
+    if (firstEvents.size() > 1 && events / kEventsPerPart > 1) {
         spans = loadedSpans(file);
-        const size_t events = spans.empty() ? 0 : pool.freshSlots();
-        parts = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostParts);
-        parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, events / kEventsPerPart)));
+        if (!spans.empty()) {
+            static const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+            parts = static_cast<unsigned>(std::min<size_t>({cores, kMostParts, events / kEventsPerPart}));
+        }
     }
 
     // The parts' bounds: ticks at even steps through the longest track.
