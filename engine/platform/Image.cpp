@@ -103,6 +103,9 @@ bool decodePngInto(png_structp png, png_infop info, PngSource* source) {
 }
 
 bool decodePng(const unsigned char* data, size_t size, Decoded& out) {
+    // A PNG's first chunk is its header, as readSize expects; libpng would
+    // let ancillary chunks come first.
+    if (size < 16 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
     PngSource source{data, size, 0, &out};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
     if (png == nullptr) return false;

@@ -229,6 +229,19 @@ TEST(ImageTest, CorruptOrLyingPngsFail) {
     // A slightly wrong but plausible size fails on the image data instead.
     EXPECT_FALSE(image.initWithImageData(withClaimedSize(good, 3, 3).data(), good.size()));
 
+    // A private ancillary chunk (well formed, CRC and all) before the header,
+    // which libpng would skip: the header is not where a PNG has it, so
+    // neither the size nor the picture is read.
+    Bytes early(good.begin(), good.begin() + 8);
+    const Bytes text = {0, 0, 0, 2, 'a', 'b', 'C', 'd', 'a', 0};
+    early.insert(early.end(), text.begin(), text.end());
+    const uLong textCrc = crc32(0, text.data() + 4, 6);
+    early.insert(early.end(), {uint8_t(textCrc >> 24), uint8_t(textCrc >> 16), uint8_t(textCrc >> 8), uint8_t(textCrc)});
+    early.insert(early.end(), good.begin() + 8, good.end());
+    int width = 0, height = 0;
+    EXPECT_FALSE(Image::readSize(early.data(), early.size(), &width, &height));
+    EXPECT_FALSE(image.initWithImageData(early.data(), early.size()));
+
     // The good file still decodes after the failures (no state left behind).
     EXPECT_TRUE(image.initWithImageData(good.data(), good.size()));
 }
