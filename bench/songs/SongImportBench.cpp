@@ -1,6 +1,6 @@
 // Import time of a large arrangement: a 16-track file of 1,000,000 events
-// (a conductor track, fifteen parts on their own channels, drums among them,
-// notes overlapping across tracks), generated with the MIDI library, imported
+// (a conductor track, then a lead, drums and chord pads on channels of their
+// own, notes overlapping across tracks), generated with the MIDI library, imported
 // with importSong into a scratch library several times. Prints the best and
 // median whole import, and how much of it is the MIDI library's load.
 //
@@ -41,6 +41,14 @@ long writeArrangement(const std::string& path) {
     const unsigned char cMajor[] = {0, 0};
     MidiFileTrack_createMetaEvent(tracks[0], 0, 0x59, 2, cMajor);
     long created = 4;
+    // Track 1 is the lead: a tune a player can finish, a quarter note a step
+    // (a few thousand notes; a song may have 20,000); the pads are far busier.
+    for (int i = 0; i < kTracks; ++i) {
+        const std::string name = i == 0 ? "Conductor" : i == 1 ? "Lead" : i == 10 ? "Drums" : "Chord pad " + std::to_string(i);
+        MidiFileTrack_createMetaEvent(tracks[static_cast<size_t>(i)], 0, 3, static_cast<int>(name.size()),
+                                      reinterpret_cast<const unsigned char*>(name.data()));
+        ++created;
+    }
     using Next = std::pair<long, int>;  // tick, track
     std::priority_queue<Next, std::vector<Next>, std::greater<>> due;
     for (int i = 1; i < kTracks; ++i) due.push({i * 7L, i});
@@ -48,7 +56,7 @@ long writeArrangement(const std::string& path) {
     while (created + 2 <= kEvents) {
         auto [tick, i] = due.top();
         due.pop();
-        const int step = 60 + 30 * (i % 5);
+        const int step = i == 1 ? 480 : 60 + 30 * (i % 5);
         const int channel = i == 10 ? 9 : i % 16;  // track 10 is the drum kit
         seed = seed * 1103515245u + 12345u;
         const int note = 36 + 3 * i + static_cast<int>((seed >> 16) % 24);

@@ -8,13 +8,6 @@
 #include "midi/MidiFile.h"
 #include "songs/SongCatalogue.h"
 
-namespace {
-
-// More notes than any song a player can finish; a bigger file is refused.
-constexpr std::size_t kMaxSongNotes = 20000;
-
-}  // namespace
-
 void GameScene::loadMusic() {
     const std::string name = SongCatalogue::midiFileName(songIndex);
     // Built-in songs come from the package, imported ones from the song library.
@@ -30,7 +23,7 @@ void GameScene::loadMusic() {
         for (MidiFileEvent* event = MidiFileTrack_getFirstEvent(track); event;
              event = MidiFileEvent_getNextEventInTrack(event)) {
             if (MidiFileEvent_isNoteStartEvent(event)) {
-                if (notes.size() == kMaxSongNotes) {
+                if (notes.size() == static_cast<std::size_t>(SongCatalogue::kMaxSongNotes)) {
                     tooManyNotes = true;
                     break;
                 }
@@ -62,7 +55,7 @@ void GameScene::loadMusic() {
     if (file) MidiFile_free(file);
     if (tooManyNotes) {
         // Unplayable, like a song without notes: the tip says so.
-        engine::log("GameScene::loadMusic: \"%s\" has more than %zu notes", name.c_str(), kMaxSongNotes);
+        engine::log("GameScene::loadMusic: \"%s\" has more than %d notes", name.c_str(), SongCatalogue::kMaxSongNotes);
         notes.clear();
         minNote = 1000;
         maxNote = 0;

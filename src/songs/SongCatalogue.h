@@ -14,6 +14,9 @@ constexpr int kSongCount = 39;
 // more; those past the last song are empty.
 constexpr int kFileTableCapacity = 100;
 constexpr int kLetterCount = 7;
+// More notes than any song a player can finish: the game refuses a bigger
+// song, so an import does too.
+constexpr int kMaxSongNotes = 20000;
 
 // Built-in and imported songs together.
 int songCount();

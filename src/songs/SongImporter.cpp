@@ -187,6 +187,12 @@ SongImportResult importSong(const std::string& path, const SongImportOptions& op
         result.error = "has no playable melody: " + melody.error;
         return result;
     }
+    if (melody.notes.size() > static_cast<std::size_t>(SongCatalogue::kMaxSongNotes)) {
+        MidiFile_free(source);
+        result.error = "has too long a melody: " + std::to_string(melody.notes.size()) + " notes (at most " +
+                       std::to_string(SongCatalogue::kMaxSongNotes) + " can be played)";
+        return result;
+    }
 
     ImportedSong& song = result.song;
     song.title = SongTitle::of(source, absolute.filename().string());

@@ -13,6 +13,7 @@
 
 #include "SongFixtures.h"
 #include "midi/MidiFile.h"
+#include "songs/SongCatalogue.h"
 #include "songs/SongLibrary.h"
 #include "songs/SongTitle.h"
 
@@ -127,7 +128,8 @@ TEST_F(SongImporterTest, TheSameBytesAgainReplaceTheirEntryInItsPlace) {
 }
 
 TEST_F(SongImporterTest, RefusedFilesSayWhyAndLeaveTheLibraryAsItWas) {
-    ASSERT_TRUE(importSong(song("good.mid", "Good"), options_).ok());
+    // As many notes as the game plays: imported.
+    ASSERT_TRUE(importSong(song("good.mid", "Good", SongCatalogue::kMaxSongNotes), options_).ok());
     const std::set<std::string> before = filesIn(dir_);
     const std::string index = readBytes(dir_ + "library.json");
 
@@ -141,6 +143,8 @@ TEST_F(SongImporterTest, RefusedFilesSayWhyAndLeaveTheLibraryAsItWas) {
     } cases[] = {
         {save(drums, "drums.mid"), "has no playable melody: only drums (channel 10), no melody"},
         {song("short.mid", "Short", 5), "has no playable melody: only 5 melody notes (at least 8 are needed)"},
+        {song("long.mid", "Long", SongCatalogue::kMaxSongNotes + 1),
+         "has too long a melody: 20001 notes (at most 20000 can be played)"},
         {saveBytes(std::string("RIFF\x10\0\0\0WAVEfmt ", 16), "sound.mid"), "is not a Standard MIDI File"},
         {saveBytes(std::string("MThd\0\0\0\x06\0\x01\0\x01\x01\xe0", 14), "tracks-missing.mid"),
          "has no playable melody: no notes"},
