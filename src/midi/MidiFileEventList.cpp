@@ -115,7 +115,6 @@ public:
                 tail->nextFileRef = ref;
             } else {
                 first_ = event;
-                firstRef_ = ref;
             }
             tail = event;
             tailRef = ref;
@@ -152,14 +151,11 @@ public:
         }
         if (tail != nullptr) tail->nextFileRef = 0;
         last_ = tail;
-        lastRef_ = tailRef;
     }
 
     // The range's first and last event (null when it holds none).
     MidiFileEvent* first() const { return first_; }
-    std::uint32_t firstRef() const { return firstRef_; }
     MidiFileEvent* last() const { return last_; }
-    std::uint32_t lastRef() const { return lastRef_; }
 
 private:
     static constexpr std::uint64_t kDone = ~std::uint64_t{0};
@@ -180,9 +176,7 @@ private:
     std::vector<std::uint32_t> losers_;
     std::uint32_t winner_ = 0;
     MidiFileEvent* first_ = nullptr;
-    std::uint32_t firstRef_ = 0;
     MidiFileEvent* last_ = nullptr;
-    std::uint32_t lastRef_ = 0;
 };
 
 // Fewer events than this per part, and a thread costs more than it saves.
@@ -270,9 +264,7 @@ void mergeTracksIntoFileList(MidiFile* file) {
     // that the threads write no cache line in common while they merge.
     struct alignas(64) Part {
         MidiFileEvent* first = nullptr;
-        std::uint32_t firstRef = 0;
         MidiFileEvent* last = nullptr;
-        std::uint32_t lastRef = 0;
     };
     std::vector<Part> results(parts);
     const auto mergePart = [&](unsigned p) {
@@ -284,7 +276,7 @@ void mergeTracksIntoFileList(MidiFile* file) {
         }
         const auto mergeWith = [&](auto& merge) {
             merge.run();
-            results[p] = {merge.first(), merge.firstRef(), merge.last(), merge.lastRef()};
+            results[p] = {merge.first(), merge.last()};
         };
         if (p + 1 < parts) {
             TrackMerge<true> merge(pool, std::move(heads), bounds[p + 1]);
@@ -309,17 +301,15 @@ void mergeTracksIntoFileList(MidiFile* file) {
     // The parts' lists, one after another.
     file->firstEvent = nullptr;
     file->lastEvent = nullptr;
-    std::uint32_t lastRef = 0;
     for (const Part& part : results) {
         if (part.first == nullptr) continue;
         if (file->lastEvent != nullptr) {
-            file->lastEvent->nextFileRef = part.firstRef;
+            file->lastEvent->nextFileRef = refOf(part.first);
         } else {
             file->firstEvent = part.first;
         }
-        part.first->prevFileRef = lastRef;
+        part.first->prevFileRef = refOf(file->lastEvent);
         file->lastEvent = part.last;
-        lastRef = part.lastRef;
     }
 }
 
