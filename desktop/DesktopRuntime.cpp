@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <locale.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "desktop/AssetLocator.h"
@@ -92,11 +95,19 @@ struct Window {
     }
 };
 
-// Window, context and renderer, or null with the reason in `why`.
-std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& why) {
+// The half of a window that is SDL and GL only: the window, its context and
+// the renderer's GL objects. Made on the main thread while the launch builds
+// the scenes on another; it touches no engine object.
+struct Surface {
+    std::unique_ptr<engine::SDLGLView::Surface> window;
+    std::unique_ptr<engine::GLRenderer> renderer;  // goes before its context
+};
+
+// The surface, or nothing with the reason in `why`.
+std::optional<Surface> openSurface(const LaunchOptions& options, std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("SDL video does not start: ") + SDL_GetError();
-        return nullptr;
+        return std::nullopt;
     }
     engine::SDLGLView::WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -104,28 +115,79 @@ std::unique_ptr<Window> openWindow(const LaunchOptions& options, std::string& wh
     // A screenshot run shows nothing and keeps its size.
     windowOptions.hidden = !options.screenshot.empty();
     windowOptions.resizable = options.screenshot.empty();
-    auto window = std::make_unique<Window>();
-    window->view = engine::SDLGLView::create(kWindowTitle, windowOptions);
-    if (!window->view) {
+    Surface surface;
+    surface.window = engine::SDLGLView::Surface::open(kWindowTitle, windowOptions);
+    if (!surface.window) {
         why = "no GL window can be made";
-        return nullptr;
+        return std::nullopt;
     }
+    surface.renderer = engine::GLRenderer::create(&engine::SDLGLView::getProcAddress, surface.window->getContextKind());
+    if (!surface.renderer) {
+        why = "the GL renderer does not start";
+        return std::nullopt;
+    }
+    return surface;
+}
+
+// The window's view over the surface, showing the scenes the launch laid out
+// on `launchView`, and the window's input.
+std::unique_ptr<Window> attachWindow(Surface surface, const engine::GLView& launchView) {
+    auto window = std::make_unique<Window>();
+    window->renderer = std::move(surface.renderer);
+    window->view = engine::SDLGLView::create(kWindowTitle, std::move(surface.window));
     window->view->retain();
     setWindowIcon(window->view->getWindow());
-    // Scenes are laid out once, for the launch's visible area: a resized
-    // window shows that area whole, between black bars.
-    window->view->setKeepVisibleAreaOnResize(true);
-    window->renderer = engine::GLRenderer::create(&engine::SDLGLView::getProcAddress, window->view->getContextKind());
-    if (!window->renderer) {
-        why = "the GL renderer does not start";
-        return nullptr;
-    }
+    window->view->takeScreenModelFrom(launchView);
     const engine::Size frame = window->view->getFrameSize();
     window->renderer->setFramebufferSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
     window->input = std::make_unique<InputRouter>(window->view, window->view->getPixelRatioX(),
                                                   window->view->getPixelRatioY());
     routeFileDrops(*window->input);
     return window;
+}
+
+// The process's locale for the calling thread alone, from the moment it is
+// made until it goes.
+class ThreadLocale {
+public:
+    explicit ThreadLocale(locale_t locale) : locale_(locale), previous_(locale ? uselocale(locale) : nullptr) {}
+    ~ThreadLocale() {
+        if (!locale_) return;
+        uselocale(previous_);
+        freelocale(locale_);
+    }
+    ThreadLocale(const ThreadLocale&) = delete;
+    ThreadLocale& operator=(const ThreadLocale&) = delete;
+
+private:
+    locale_t locale_;
+    locale_t previous_;
+};
+
+// Launches the application on a thread of its own while `beside` runs on
+// this one; returns what the launch returned. Until both are done the engine's
+// objects are the launch's alone: `beside` may use SDL and GL, and the log,
+// and nothing else of the engine. Without a thread to be had, `beside` runs
+// first and then the launch.
+bool launchBeside(engine::Application& app, const std::function<void()>& beside) {
+    // SDL switches the process's locale for a moment while it opens its
+    // window (for the input method); the launch reads numbers from files and
+    // keeps the locale of the moment it began.
+    locale_t launchLocale = duplocale(LC_GLOBAL_LOCALE);
+    std::future<bool> launched;
+    try {
+        launched = std::async(std::launch::async, [&app, launchLocale] {
+            ThreadLocale locale(launchLocale);
+            return app.applicationDidFinishLaunching();
+        });
+    } catch (const std::system_error& error) {
+        if (launchLocale) freelocale(launchLocale);
+        engine::log("viduv: the launch waits for the window: no thread for it (%s)", error.what());
+        beside();
+        return app.applicationDidFinishLaunching();
+    }
+    beside();
+    return launched.get();
 }
 
 void installSound() {
@@ -439,47 +501,62 @@ int runDesktop(const LaunchOptions& options) {
     app->initGLContextAttrs();
 
     engine::Director* director = engine::Director::getInstance();
-    std::unique_ptr<Window> window;
-    std::string noDisplay;
-    if (!options.headless) {
-        noDisplay = missingDisplayReason();
-        if (noDisplay.empty()) window = openWindow(options, noDisplay);
-        if (!window)
-            engine::log(engine::LogLevel::Warning, "viduv: no display (%s); running headless", noDisplay.c_str());
-    }
-
     engine::NullRenderer nullRenderer;
-    if (window) {
-        setUpKeyboardPiano(*window->input, keyboardPiano);
+    // The sound device opens once the first frame is shown (below), or for
+    // no window not at all: the recording backend touches no device. No sound
+    // can be asked for before: input is handled after that frame.
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    // The view the application launches on, the window's size. A window is
+    // opened meanwhile, and its view takes this one's screen model over.
+    director->setOpenGLView(engine::GLView::createWithFrameSize(
+        "viduv", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    director->setRenderer(&nullRenderer);
+    engine::GLView* launchView = director->getOpenGLView();
+    std::string noDisplay = options.headless ? std::string() : missingDisplayReason();
+
+    std::unique_ptr<Window> window;
+    // What the program runs on, once that is known.
+    auto announce = [&] {
+        if (!options.headless && !window)
+            engine::log(engine::LogLevel::Warning, "viduv: no display (%s); running headless", noDisplay.c_str());
+        if (options.song) {
+            engine::log("viduv: song %d in %s mode%s%s", *options.song, modeName(options.mode),
+                        options.autoplay ? " with autoplay" : "", wantsGame(options) ? "" : ": no game to play it");
+        }
+        const engine::Size frame = director->getOpenGLView()->getFrameSize();
+        engine::log("viduv: %s on a %s, %.0f x %.0f pixels", applicationName(options.showcase),
+                    window ? (window->view->getContextKind() == engine::GLRenderer::ContextKind::GLES2
+                                  ? "GL ES 2 window"
+                                  : "GL 2.1 window")
+                           : "headless view",
+                    frame.width, frame.height);
+    };
+    bool launched = false;
+    if (!options.headless && noDisplay.empty()) {
+        // Scenes are laid out once, for the launch's visible area: a resized
+        // window shows that area whole, between black bars.
+        launchView->setKeepVisibleAreaOnResize(true);
         installPageOpener();
-        director->setOpenGLView(window->view);
-        director->setRenderer(window->renderer.get());
-        // The sound device opens once the first frame is shown (below); no
-        // sound can be asked for before: input is handled after that frame.
-        // The MIDI keyboard is looked for then too.
-        engine::AudioEngine::getInstance()->setBackend(nullptr);
+        // The MIDI keyboard is looked for once the first frame is shown.
         holdPianoBridge(true);
+        std::optional<Surface> surface;
+        launched = launchBeside(*app, [&] { surface = openSurface(options, noDisplay); });
+        if (surface) {
+            window = attachWindow(std::move(*surface), *launchView);
+            setUpKeyboardPiano(*window->input, keyboardPiano);
+            director->setOpenGLView(window->view);
+            director->setRenderer(window->renderer.get());
+        } else {
+            holdPianoBridge(false);
+        }
+        announce();
     } else {
-        director->setOpenGLView(engine::GLView::createWithFrameSize(
-            "viduv", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
-        director->setRenderer(&nullRenderer);
-        // The recording backend: no device is touched.
-        engine::AudioEngine::getInstance()->setBackend(nullptr);
+        announce();
+        launched = app->applicationDidFinishLaunching();
     }
-    if (options.song) {
-        engine::log("viduv: song %d in %s mode%s%s", *options.song, modeName(options.mode),
-                    options.autoplay ? " with autoplay" : "", wantsGame(options) ? "" : ": no game to play it");
-    }
-    const engine::Size frame = director->getOpenGLView()->getFrameSize();
-    engine::log("viduv: %s on a %s, %.0f x %.0f pixels", applicationName(options.showcase),
-                window ? (window->view->getContextKind() == engine::GLRenderer::ContextKind::GLES2
-                              ? "GL ES 2 window"
-                              : "GL 2.1 window")
-                       : "headless view",
-                frame.width, frame.height);
 
     int code = kExitOk;
-    if (!app->applicationDidFinishLaunching()) {
+    if (!launched) {
         engine::log(engine::LogLevel::Error, "viduv: the application did not launch");
         code = kExitFailure;
     } else {

@@ -1,10 +1,12 @@
 #pragma once
 // The desktop program from start to exit, in the order the Android host
 // would go: find the application package, create the application object,
-// ask it for its GL context attributes, make the window, GL view, renderer and
-// sound (or their headless stand-ins), let it launch, preload the piano
-// samples, then run frames until the director ends, the window closes or the
-// frame count is reached.
+// ask it for its GL context attributes, let it launch on a view of the
+// window's size while the window, its GL context and renderer are made on
+// the main thread (the launch on a thread of its own, joined before the
+// window's view takes over), or on a headless view; then run frames until
+// the director ends, the window closes or the frame count is reached. The
+// sound device and the piano samples follow the first frame.
 //
 // Windowed frames take the real time between frames as dt and come on
 // demand: the loop sleeps on its events while nothing on screen can change,

@@ -63,6 +63,18 @@ void GLView::setKeepVisibleAreaOnResize(bool keep) {
     if (keep) keepCurrentVisibleArea();
 }
 
+void GLView::takeScreenModelFrom(const GLView& standIn) {
+    const Size frame = frameSize_;
+    frameSize_ = standIn.frameSize_;
+    designSize_ = standIn.designSize_;
+    policy_ = standIn.policy_;
+    designSet_ = standIn.designSet_;
+    keepVisible_ = standIn.keepVisible_;
+    visibleKept_ = standIn.visibleKept_;
+    keptVisible_ = standIn.keptVisible_;
+    setFrameSize(frame.width, frame.height);
+}
+
 void GLView::keepCurrentVisibleArea() {
     if (!designSet_ || policy_ == ResolutionPolicy::EXACT_FIT || frameSize_.width <= 0.f ||
         frameSize_.height <= 0.f)

@@ -96,6 +96,12 @@ public:
     void setKeepVisibleAreaOnResize(bool keep);
     bool isKeepVisibleAreaOnResize() const { return keepVisible_; }
 
+    // For a platform view that replaces a stand-in the scenes were laid out
+    // on (a window opened while they were being built): takes the stand-in's
+    // design resolution, policy and kept visible area, as if the stand-in
+    // had been resized to this view's frame. Frame, DPI and input stay.
+    void takeScreenModelFrom(const GLView& standIn);
+
     // Window pixels (top-left origin, y down) to design points and back.
     Vec2 convertToDesign(const Vec2& windowPoint) const;
     Vec2 convertToWindow(const Vec2& designPoint) const;

@@ -37,7 +37,8 @@ void setAttributes(const GLContextAttrs& attrs, const ContextTry& attempt) {
 
 }  // namespace
 
-SDLGLView* SDLGLView::create(const std::string& title, const WindowOptions& options) {
+std::unique_ptr<SDLGLView::Surface> SDLGLView::Surface::open(const std::string& title,
+                                                             const WindowOptions& options) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         log("SDLGLView: SDL video is not initialised");
         return nullptr;
@@ -66,17 +67,37 @@ SDLGLView* SDLGLView::create(const std::string& title, const WindowOptions& opti
         if (stencil < attrs.stencilBits)
             log("SDLGLView: asked for %d stencil bits and got %d", attrs.stencilBits, stencil);
 
-        int pw = 0, ph = 0;
-        SDL_GL_GetDrawableSize(window, &pw, &ph);
-        auto* view = new SDLGLView(title, Size(static_cast<float>(pw), static_cast<float>(ph)));
-        view->window_ = window;
-        view->context_ = context;
-        view->kind_ = attempt.kind;
-        view->syncFrameSize();
-        view->autorelease();
-        return view;
+        std::unique_ptr<Surface> surface(new Surface);
+        surface->window_ = window;
+        surface->context_ = context;
+        surface->kind_ = attempt.kind;
+        return surface;
     }
     return nullptr;
+}
+
+SDLGLView::Surface::~Surface() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+SDLGLView* SDLGLView::create(const std::string& title, const WindowOptions& options) {
+    std::unique_ptr<Surface> surface = Surface::open(title, options);
+    return surface ? create(title, std::move(surface)) : nullptr;
+}
+
+SDLGLView* SDLGLView::create(const std::string& title, std::unique_ptr<Surface> surface) {
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(surface->window_, &pw, &ph);
+    auto* view = new SDLGLView(title, Size(static_cast<float>(pw), static_cast<float>(ph)));
+    view->window_ = surface->window_;
+    view->context_ = surface->context_;
+    view->kind_ = surface->kind_;
+    surface->window_ = nullptr;
+    surface->context_ = nullptr;
+    view->syncFrameSize();
+    view->autorelease();
+    return view;
 }
 
 SDLGLView::SDLGLView(const std::string& title, const Size& frameSize) : GLView(title, frameSize) {}

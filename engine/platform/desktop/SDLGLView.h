@@ -9,7 +9,12 @@
 // view; the context is current on the calling (main) thread from create()
 // until the view is destroyed, which deletes context and window. Anything
 // holding GL objects of the context (the GL renderer) must go first.
+//
+// The window and context can be made first, on their own (Surface::open):
+// that touches no engine object, so another thread may build the scenes
+// meanwhile; create() then wraps the surface in the view.
 
+#include <memory>
 #include <string>
 
 #include "engine/platform/GLView.h"
@@ -28,9 +33,33 @@ public:
         bool resizable = true;
     };
 
+    // A window with its GL context, current on the calling thread; both are
+    // deleted with the surface unless a view took them.
+    class Surface {
+    public:
+        // Null (with a log line saying why) when no window or context can be
+        // made. Engine objects are not touched; only the log is written.
+        static std::unique_ptr<Surface> open(const std::string& title, const WindowOptions& options);
+        ~Surface();
+        Surface(const Surface&) = delete;
+        Surface& operator=(const Surface&) = delete;
+
+        SDL_Window* getWindow() const { return window_; }
+        GLRenderer::ContextKind getContextKind() const { return kind_; }
+
+    private:
+        friend class SDLGLView;
+        Surface() = default;
+        SDL_Window* window_ = nullptr;
+        void* context_ = nullptr;  // SDL_GLContext
+        GLRenderer::ContextKind kind_ = GLRenderer::ContextKind::GLES2;
+    };
+
     // Autoreleased, or null (with a log line saying why) when no window or
     // context can be made.
     static SDLGLView* create(const std::string& title, const WindowOptions& options);
+    // Autoreleased; the view takes the surface (not null) over.
+    static SDLGLView* create(const std::string& title, std::unique_ptr<Surface> surface);
     ~SDLGLView() override;
 
     SDL_Window* getWindow() const { return window_; }

@@ -190,6 +190,71 @@ TEST_F(ScreenModelTest, AKeptVisibleAreaIsTakenWhenTheDesignIsSetOrTheModeTurned
     EXPECT_TRUE(late->getVisibleRect().equals(Rect(128, 0, 768, 1365.333f), 1e-2f));
 }
 
+// The desktop lays its scenes out on a stand-in while the window opens; the
+// window's view then shows what the stand-in would after a resize to the
+// window's frame (same size, a HiDPI double, another shape, not yet shown).
+TEST_F(ScreenModelTest, AViewTakingAStandInsModelShowsWhatTheStandInWouldResized) {
+    struct Model {
+        const char* name;
+        bool designSet;
+        ResolutionPolicy policy;
+        bool keep;
+    };
+    const Model models[] = {
+        {"portrait launch, kept", true, ResolutionPolicy::NO_BORDER, true},
+        {"portrait launch, not kept", true, ResolutionPolicy::NO_BORDER, false},
+        {"show all, kept", true, ResolutionPolicy::SHOW_ALL, true},
+        {"exact fit, kept", true, ResolutionPolicy::EXACT_FIT, true},
+        {"no design yet", false, ResolutionPolicy::EXACT_FIT, true},
+    };
+    const Size frames[] = {{768, 1024}, {1536, 2048}, {1024, 1024}, {0, 0}};
+    for (const Model& m : models) {
+        for (const Size& frame : frames) {
+            SCOPED_TRACE(std::string(m.name) + ", window " + std::to_string(frame.width) + " x " +
+                         std::to_string(frame.height));
+            GLView* standIn = GLView::createWithFrameSize("stand-in", Size(768, 1024));
+            standIn->setKeepVisibleAreaOnResize(m.keep);
+            if (m.designSet) applyPortraitModel(standIn, 768, 1024);
+            if (m.designSet && m.policy != ResolutionPolicy::NO_BORDER)
+                standIn->setDesignResolutionSize(600, 1000, m.policy);
+            GLView* window = GLView::createWithFrameSize("window", frame);
+            window->setDPI(320);
+            window->takeScreenModelFrom(*standIn);
+
+            standIn->setFrameSize(frame.width, frame.height);
+            EXPECT_EQ(window->getFrameSize(), frame);
+            EXPECT_EQ(window->getDPI(), 320);
+            EXPECT_EQ(window->getDesignResolutionSize(), standIn->getDesignResolutionSize());
+            EXPECT_EQ(window->getResolutionPolicy(), standIn->getResolutionPolicy());
+            EXPECT_EQ(window->isKeepVisibleAreaOnResize(), m.keep);
+            EXPECT_EQ(window->getVisibleRect(), standIn->getVisibleRect());
+            EXPECT_EQ(window->getVisibleFrameRect(), standIn->getVisibleFrameRect());
+            EXPECT_EQ(window->getViewPortRect(), standIn->getViewPortRect());
+            EXPECT_EQ(window->getScaleX(), standIn->getScaleX());
+            EXPECT_EQ(window->getScaleY(), standIn->getScaleY());
+            // And it goes on as the stand-in would through a later resize.
+            window->setFrameSize(1200, 900);
+            standIn->setFrameSize(1200, 900);
+            EXPECT_EQ(window->getVisibleRect(), standIn->getVisibleRect());
+            EXPECT_EQ(window->getVisibleFrameRect(), standIn->getVisibleFrameRect());
+        }
+    }
+
+    // Worked out: the 768 x 1024 launch kept, in a window twice as dense and
+    // in a square one (pillar bars of 128 pixels).
+    GLView* standIn = GLView::createWithFrameSize("stand-in", Size(768, 1024));
+    standIn->setKeepVisibleAreaOnResize(true);
+    applyPortraitModel(standIn, 768, 1024);
+    GLView* dense = GLView::createWithFrameSize("dense", Size(1536, 2048));
+    dense->takeScreenModelFrom(*standIn);
+    EXPECT_TRUE(dense->getVisibleRect().equals(Rect(0, 0, 768, 1024)));
+    EXPECT_FLOAT_EQ(dense->getScaleX(), 2.f);
+    GLView* square = GLView::createWithFrameSize("square", Size(1024, 1024));
+    square->takeScreenModelFrom(*standIn);
+    EXPECT_TRUE(square->getVisibleRect().equals(Rect(0, 0, 768, 1024)));
+    EXPECT_TRUE(square->getVisibleFrameRect().equals(Rect(128, 0, 768, 1024)));
+}
+
 TEST_F(ScreenModelTest, ExactFitHasNoVisibleAreaToKeep) {
     view->setKeepVisibleAreaOnResize(true);
     view->setDesignResolutionSize(500, 250, ResolutionPolicy::EXACT_FIT);
