@@ -26,6 +26,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/desktop/SDLAudioBackend.h"
@@ -537,8 +538,11 @@ int runDesktop(const LaunchOptions& options) {
         // window shows that area whole, between black bars.
         launchView->setKeepVisibleAreaOnResize(true);
         installPageOpener();
-        // The MIDI keyboard is looked for once the first frame is shown.
+        // The MIDI keyboard is looked for once the first frame is shown, and
+        // the requests the launch makes go out then: loading libcurl beside
+        // the GL driver would hold both up.
         holdPianoBridge(true);
+        engine::HttpClient::getInstance()->setHeld(true);
         std::optional<Surface> surface;
         launched = launchBeside(*app, [&] { surface = openSurface(options, noDisplay); });
         if (surface) {
@@ -548,6 +552,7 @@ int runDesktop(const LaunchOptions& options) {
             director->setRenderer(window->renderer.get());
         } else {
             holdPianoBridge(false);
+            engine::HttpClient::getInstance()->setHeld(false);
         }
         announce();
     } else {
@@ -566,6 +571,7 @@ int runDesktop(const LaunchOptions& options) {
         // take longer than drawing it.
         if (window) {
             code = runWindowed(options, *window, *app, [&options] {
+                engine::HttpClient::getInstance()->setHeld(false);
                 installSound();
                 preloadGameSounds(options);
                 holdPianoBridge(false);

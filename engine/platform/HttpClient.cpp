@@ -2,12 +2,15 @@
 
 #include "engine/base/MainThreadQueue.h"
 
-#include <curl/curl.h>
+#include "engine/platform/CurlLibrary.h"
 
+#include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +18,9 @@
 
 namespace engine {
 namespace {
+
+// The loaded library, where it is known to be loaded: transfers exist only then.
+const CurlLibrary& curl() { return *CurlLibrary::get(); }
 
 // A request with the client's settings at the time it was sent.
 struct Job {
@@ -39,8 +45,8 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy != nullptr) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        if (easy != nullptr) curl().easy_cleanup(easy);
+        curl().slist_free_all(headers);
     }
 };
 
@@ -87,30 +93,26 @@ struct Origin {
 };
 
 bool originOf(const std::string& url, Origin& origin) {
-    CURLU* parsed = curl_url();
+    if (CurlLibrary::get() == nullptr) return false;
+    CURLU* parsed = curl().url();
     if (parsed == nullptr) return false;
-    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = curl().url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     auto part = [&](CURLUPart which, unsigned flags, std::string& out) {
         char* text = nullptr;
-        if (ok && curl_url_get(parsed, which, &text, flags) == CURLUE_OK && text != nullptr) {
+        if (ok && curl().url_get(parsed, which, &text, flags) == CURLUE_OK && text != nullptr) {
             out = text;
         } else {
             ok = false;
         }
-        curl_free(text);
+        curl().free(text);
     };
     part(CURLUPART_SCHEME, 0, origin.scheme);
     part(CURLUPART_HOST, 0, origin.host);
     part(CURLUPART_PORT, CURLU_DEFAULT_PORT, origin.port);
-    curl_url_cleanup(parsed);
+    curl().url_cleanup(parsed);
     for (char& c : origin.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : origin.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ok;
-}
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -129,11 +131,20 @@ struct HttpClient::Delivery {
 
 struct HttpClient::Worker {
     std::mutex mutex;
+    std::condition_variable wakeUp;        // while there is no multi handle to wake
     std::vector<Job> incoming;             // under mutex
     std::vector<HttpRequestId> cancelled;  // under mutex
     bool stop = false;                     // under mutex
-    CURLM* multi = nullptr;                // made before the thread starts, freed after it ends
+    bool held = false;                     // under mutex: start nothing new
+    // Made by the thread (under mutex), freed after it ends.
+    CURLM* multi = nullptr;
     std::weak_ptr<Delivery> delivery;
+
+    // Has the thread look at what came in (under mutex).
+    void wake() {
+        if (multi != nullptr) curl().multi_wakeup(multi);
+        wakeUp.notify_one();
+    }
 
     // Queues a response to the main thread. The delivery side is held weakly,
     // so a response that outlives its client is dropped there.
@@ -150,7 +161,40 @@ struct HttpClient::Worker {
         post(delivery, std::move(response));
     }
 
+    // The thread: loads the library first (the program does not load it
+    // before the first request), then runs the transfers.
     void run() {
+        const CurlLibrary* library = CurlLibrary::get();
+        CURLM* made = library != nullptr ? library->multi_init() : nullptr;
+        if (made == nullptr) {
+            failEveryJob(library == nullptr ? "libcurl cannot be loaded: " + CurlLibrary::loadError()
+                                            : std::string("cannot start a transfer"));
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            multi = made;
+        }
+        transfer();
+    }
+
+    // Without a library: every request fails, until the client stops.
+    void failEveryJob(const std::string& why) {
+        std::vector<Job> jobs;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wakeUp.wait(lock, [this] { return stop || !incoming.empty(); });
+                if (stop) return;
+                jobs.swap(incoming);
+                cancelled.clear();
+            }
+            for (const Job& job : jobs) postFailure(job, why.c_str());
+            jobs.clear();
+        }
+    }
+
+    void transfer() {
         std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> active;
         std::vector<Job> jobs;
         std::vector<HttpRequestId> cancels;
@@ -158,14 +202,21 @@ struct HttpClient::Worker {
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (stop) break;
-                jobs.swap(incoming);
                 cancels.swap(cancelled);
+                if (!held) {
+                    jobs.swap(incoming);
+                } else if (!cancels.empty()) {
+                    const std::unordered_set<HttpRequestId> gone(cancels.begin(), cancels.end());
+                    incoming.erase(std::remove_if(incoming.begin(), incoming.end(),
+                                                  [&gone](const Job& job) { return gone.count(job.id) != 0; }),
+                                   incoming.end());
+                }
             }
             const std::unordered_set<HttpRequestId> dropped(cancels.begin(), cancels.end());
             for (HttpRequestId id : cancels) {
                 const auto it = active.find(id);
                 if (it == active.end()) continue;
-                curl_multi_remove_handle(multi, it->second->easy);
+                curl().multi_remove_handle(multi, it->second->easy);
                 active.erase(it);
             }
             for (Job& job : jobs) {
@@ -177,21 +228,21 @@ struct HttpClient::Worker {
             cancels.clear();
 
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* message = curl().multi_info_read(multi, &queued)) {
                 if (message->msg != CURLMSG_DONE) continue;
                 Transfer* transfer = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+                curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
                 const CURLcode code = message->data.result;
-                curl_multi_remove_handle(multi, message->easy_handle);
+                curl().multi_remove_handle(multi, message->easy_handle);
                 if (followRedirect(*transfer, code)) continue;
                 finish(*transfer, code);
                 active.erase(transfer->job.id);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);  // curl_multi_wakeup cuts it short
+            curl().multi_poll(multi, nullptr, 0, 1000, nullptr);  // curl_multi_wakeup cuts it short
         }
-        for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+        for (auto& [id, transfer] : active) curl().multi_remove_handle(multi, transfer->easy);
     }
 
     std::unique_ptr<Transfer> start(Job job) {
@@ -199,54 +250,54 @@ struct HttpClient::Worker {
         transfer->job = std::move(job);
         Transfer& t = *transfer;
         const HttpRequest& request = t.job.request;
-        t.easy = curl_easy_init();
+        t.easy = curl().easy_init();
         if (t.easy == nullptr) {
             postFailure(t.job, "cannot start a transfer");
             return nullptr;
         }
         CURL* easy = t.easy;
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.job.connectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.job.timeoutMs);
+        curl().easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        curl().easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.job.connectTimeoutMs);
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.job.timeoutMs);
         // Redirects are followed here, one by one, so that each can be checked.
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         t.currentUrl = request.url;
 #if LIBCURL_VERSION_NUM >= 0x075500
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
 #if LIBCURL_VERSION_NUM >= 0x075700
         // A name lookup still running at exit is abandoned, not waited for.
-        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        curl().easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
 #endif
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         if (t.job.maxBodyBytes > 0) {  // 0 would mean "no limit" to libcurl
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.job.maxBodyBytes));
+            curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.job.maxBodyBytes));
         }
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
         for (const std::string& line : request.headers) {
-            curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+            curl_slist* grown = curl().slist_append(t.headers, line.c_str());
             if (grown != nullptr) t.headers = grown;
         }
         if (request.method == HttpMethod::Post) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl().easy_setopt(easy, CURLOPT_POST, 1L);
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
             // No "Expect: 100-continue" round trip before the body.
-            curl_slist* grown = curl_slist_append(t.headers, "Expect:");
+            curl_slist* grown = curl().slist_append(t.headers, "Expect:");
             if (grown != nullptr) t.headers = grown;
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+        if (curl().multi_add_handle(multi, easy) != CURLM_OK) {
             postFailure(t.job, "cannot start a transfer");
             return nullptr;
         }
@@ -259,10 +310,10 @@ struct HttpClient::Worker {
     bool followRedirect(Transfer& transfer, CURLcode code) {
         if (code != CURLE_OK) return false;
         long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
         if (status < 300 || status > 399 ||
-            curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr) {
+            curl().easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr) {
             return false;
         }
         const std::string next = location;
@@ -278,12 +329,12 @@ struct HttpClient::Worker {
         transfer.currentUrl = next;
         transfer.body.clear();
         transfer.errorBuffer[0] = '\0';
-        curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.currentUrl.c_str());
+        curl().easy_setopt(transfer.easy, CURLOPT_URL, transfer.currentUrl.c_str());
         // As browsers do: 307 and 308 repeat the request, the others fetch the new place.
         if (transfer.job.request.method == HttpMethod::Post && status != 307 && status != 308) {
-            curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
+            curl().easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
         }
-        if (curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+        if (curl().multi_add_handle(multi, transfer.easy) != CURLM_OK) {
             transfer.refusal = "cannot follow the redirect";
             return false;
         }
@@ -293,7 +344,7 @@ struct HttpClient::Worker {
     void finish(Transfer& transfer, CURLcode code) {
         HttpResponse response = responseFor(transfer.job);
         long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         response.responseCode = static_cast<int>(status);
         response.failure = failureOf(code, transfer.tooLarge);
         if (response.failure == HttpFailure::None && (status < 200 || status > 299)) {
@@ -308,7 +359,7 @@ struct HttpClient::Worker {
         } else if (response.failure == HttpFailure::TooLarge) {
             response.error = "body larger than " + std::to_string(transfer.job.maxBodyBytes) + " bytes";
         } else if (!response.succeeded) {
-            response.error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+            response.error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl().easy_strerror(code);
         }
         response.body = std::move(transfer.body);
         post(delivery, std::move(response));
@@ -353,32 +404,48 @@ HttpRequestId HttpClient::send(HttpRequest request) {
         worker_->postFailure(job, "the HTTP client is stopped");
         return id;
     }
-    if (!thread_.joinable()) {
-        initCurlOnce();
-        worker_->multi = curl_multi_init();
-        if (worker_->multi == nullptr) {
-            worker_->postFailure(job, "cannot start a transfer");
-            return id;
-        }
-        thread_ = std::thread([worker = worker_] { worker->run(); });
-    }
     {
         std::lock_guard<std::mutex> lock(worker_->mutex);
         worker_->incoming.push_back(std::move(job));
+        worker_->wake();
     }
-    curl_multi_wakeup(worker_->multi);
+    if (!held_ && !thread_.joinable()) startWorker();
     return id;
+}
+
+void HttpClient::startWorker() {
+    try {
+        thread_ = std::thread([worker = worker_] { worker->run(); });
+    } catch (const std::system_error&) {
+        // No thread: what waits cannot be sent.
+        std::vector<Job> jobs;
+        {
+            std::lock_guard<std::mutex> lock(worker_->mutex);
+            jobs.swap(worker_->incoming);
+            worker_->cancelled.clear();
+        }
+        for (const Job& job : jobs) worker_->postFailure(job, "cannot start a transfer");
+    }
+}
+
+void HttpClient::setHeld(bool held) {
+    held_ = held;
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(worker_->mutex);
+        worker_->held = held;
+        waiting = !worker_->incoming.empty();
+        worker_->wake();
+    }
+    if (!held && waiting && !stopped_ && !thread_.joinable()) startWorker();
 }
 
 bool HttpClient::cancel(HttpRequestId id) {
     if (delivery_->callbacks.erase(id) == 0) return false;
-    if (thread_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(worker_->mutex);
-            worker_->cancelled.push_back(id);
-        }
-        curl_multi_wakeup(worker_->multi);
-    }
+    // A request still waiting for the worker is dropped when it starts.
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    worker_->cancelled.push_back(id);
+    worker_->wake();
     return true;
 }
 
@@ -397,11 +464,11 @@ void HttpClient::shutdown() {
         {
             std::lock_guard<std::mutex> lock(worker_->mutex);
             worker_->stop = true;
+            worker_->wake();
         }
-        curl_multi_wakeup(worker_->multi);
         thread_.join();
     }
-    if (worker_->multi != nullptr) curl_multi_cleanup(worker_->multi);
+    if (worker_->multi != nullptr) curl().multi_cleanup(worker_->multi);
     worker_->multi = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's HTTP client (libcurl). Transfers run together on one worker
+// The engine's HTTP client (libcurl, which the worker loads when the first
+// request is sent: CurlLibrary.h). Transfers run together on one worker
 // thread; each finished transfer is queued to the main thread and its callback
 // runs there, inside MainThreadQueue::runPending() (once per frame in the
 // director's main loop). Every sent request gets exactly one callback, unless
@@ -46,6 +47,15 @@ public:
     // Requests sent whose callback has neither run nor been cancelled.
     size_t pendingCount() const;
 
+    // While held, requests are taken (and can be cancelled) but none starts,
+    // and libcurl is not loaded if it was not yet; letting go starts them in
+    // the order sent. Transfers already running go on.
+    // A program holds its client while something that must not wait for
+    // the library's loading is under way (the desktop: until its first frame
+    // is shown, as the GL driver loads meanwhile). Not held at first.
+    void setHeld(bool held);
+    bool isHeld() const { return held_; }
+
     // Apply to requests sent afterwards. Defaults: connect 10 s, total 30 s,
     // 5 redirects, bodies up to 32 MiB.
     void setConnectTimeout(std::chrono::milliseconds timeout);
@@ -66,11 +76,14 @@ private:
     struct Worker;     // state shared with the worker thread
     struct Delivery;   // main-thread side: the callbacks of pending requests
 
+    void startWorker();
+
     std::shared_ptr<Worker> worker_;
     std::shared_ptr<Delivery> delivery_;
     std::thread thread_;
     HttpRequestId nextId_ = 1;
     bool stopped_ = false;
+    bool held_ = false;
     std::chrono::milliseconds connectTimeout_{10000};
     std::chrono::milliseconds timeout_{30000};
     int maxRedirects_ = 5;

@@ -266,6 +266,45 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
     EXPECT_FALSE(client_.cancel(12345));
 }
 
+TEST_F(HttpClientTest, AHeldClientSendsNothingUntilLetGoThenAllInTheirOrder) {
+    server_.route("/a", {200, {}, "a"});
+    server_.route("/b", {200, {}, "b"});
+    server_.route("/c", {200, {}, "c"});
+    client_.setHeld(true);
+    EXPECT_TRUE(client_.isHeld());
+    client_.send(request(server_.url("/a"), "a"));
+    const auto dropped = client_.send(request(server_.url("/b"), "b"));
+    client_.send(request(server_.url("/c"), "c"));
+    EXPECT_TRUE(client_.cancel(dropped));  // while it waits
+    std::this_thread::sleep_for(200ms);
+    insideRunPending_ = true;
+    engine::MainThreadQueue::getInstance()->runPending();
+    insideRunPending_ = false;
+    EXPECT_EQ(server_.requestCount(), 0) << "a held client sent a request";
+    EXPECT_TRUE(responses_.empty());
+    EXPECT_EQ(client_.pendingCount(), 2u);
+
+    client_.setHeld(false);
+    ASSERT_TRUE(pumpUntil([&] { return responses_.size() == 2; }));
+    EXPECT_TRUE(responses_.at("a").succeeded);
+    EXPECT_EQ(text(responses_.at("c").body), "c");
+    EXPECT_EQ(responses_.count("b"), 0u);
+    EXPECT_EQ(strayCallbacks_, 0);
+    const auto seen = server_.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].target, "/a");
+    EXPECT_EQ(seen[1].target, "/c");
+
+    // Held again while its worker runs: a new request waits for the next let-go.
+    client_.setHeld(true);
+    client_.send(request(server_.url("/a"), "again"));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(server_.requestCount(), 2);
+    client_.setHeld(false);
+    ASSERT_TRUE(pumpUntilDelivered("again"));
+    EXPECT_EQ(server_.requestCount(), 3);
+}
+
 TEST_F(HttpClientTest, DestroyingAClientDoesNotWaitForTheNetworkAndDropsItsCallbacks) {
     server_.route("/never", {200, {}, "too late", 60s});
     server_.route("/fast", {200, {}, "fast"});
