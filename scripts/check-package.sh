@@ -22,7 +22,7 @@ stray=$(grep -v -e '^/$' -e '^/usr/$' -e '^/usr/bin/' -e '^/usr/share/' <<<"$con
 [ -z "$stray" ] || fail "files outside /usr/bin and /usr/share: $stray"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libcurl libsqlite3 libpng libfreetype fonts-wqy-microhei; do
+for lib in libsdl2 libsdl2-mixer libcurl libsqlite3 libpng libfreetype fonts-wqy-microhei; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "not an amd64 package"

@@ -48,8 +48,8 @@ public:
     size_t pendingCount() const;
 
     // While held, requests are taken (and can be cancelled) but none starts,
-    // and libcurl is not loaded if it was not yet; letting go starts them in
-    // the order sent. Transfers already running go on.
+    // and libcurl is not loaded if it was not yet; letting go starts them
+    // all. Transfers already running go on.
     // A program holds its client while something that must not wait for
     // the library's loading is under way (the desktop: until its first frame
     // is shown, as the GL driver loads meanwhile). Not held at first.

@@ -1,7 +1,6 @@
 #include "engine/platform/desktop/SDLAudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/platform/desktop/MixerLibrary.h"
 
 namespace engine {
 
@@ -19,12 +19,15 @@ namespace {
 
 constexpr int kFallbackBufferFrames = 512;
 
+// The loaded mixer, where it is known to be loaded: a backend exists only then.
+const MixerLibrary& mix() { return *MixerLibrary::get(); }
+
 // Opens the mixer with the buffer asked for, or the fallback buffer where the
 // device refuses it; the frames granted go to `bufferFrames`.
 bool openDevice(const SDLAudioBackend::Config& config, int& bufferFrames) {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     for (const int frames : {config.bufferFrames, kFallbackBufferFrames}) {
-        if (Mix_OpenAudio(config.frequency, AUDIO_S16SYS, 2, frames) == 0) {
+        if (mix().OpenAudio(config.frequency, AUDIO_S16SYS, 2, frames) == 0) {
             bufferFrames = frames;
             return true;
         }
@@ -40,7 +43,7 @@ Mix_Chunk* decodeFile(const std::string& path) {
     // Mix_LoadWAV_RW tells WAV, MP3, OGG ... by their bytes. The file is
     // closed here: when decoding fails the mixer does not always close it.
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    Mix_Chunk* chunk = file ? mix().LoadWAV_RW(file, 0) : nullptr;
     if (file) SDL_RWclose(file);
     if (!chunk) log("SDLAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
     return chunk;
@@ -85,6 +88,10 @@ struct SDLAudioBackend::Decoder {
 };
 
 std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
+    if (MixerLibrary::get() == nullptr) {
+        log("SDLAudioBackend: SDL2_mixer cannot be loaded: %s", MixerLibrary::loadError().c_str());
+        return nullptr;
+    }
     int bufferFrames = config.bufferFrames;
     if (!openDevice(config, bufferFrames)) {
         static bool told = false;
@@ -99,7 +106,7 @@ std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
             return nullptr;
         }
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    if ((mix().Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("SDLAudioBackend: MP3 decoding is not available: %s", Mix_GetError());
 
     std::unique_ptr<SDLAudioBackend> backend(new SDLAudioBackend());
@@ -107,10 +114,10 @@ std::unique_ptr<SDLAudioBackend> SDLAudioBackend::open(const Config& config) {
     backend->driver_ = driver ? driver : "";
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix().QuerySpec(&frequency, &format, &channels);
     backend->frequency_ = frequency;
     backend->bufferFrames_ = bufferFrames;
-    const int count = Mix_AllocateChannels(std::max(config.channels, 1));
+    const int count = mix().AllocateChannels(std::max(config.channels, 1));
     backend->channelEffect_.assign(static_cast<std::size_t>(count), 0);
     backend->channelGain_.assign(static_cast<std::size_t>(count), 1.f);
     if (config.preloadInBackground) {
@@ -131,15 +138,15 @@ SDLAudioBackend::~SDLAudioBackend() {
         decoder_->thread.join();
         *decoder_->alive = false;
         for (auto& entry : decoder_->done)
-            if (entry.second) Mix_FreeChunk(entry.second);
+            if (entry.second) mix().FreeChunk(entry.second);
     }
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    mix().HaltChannel(-1);
+    mix().HaltMusic();
+    if (music_) mix().FreeMusic(music_);
     for (auto& entry : chunks_)
-        if (entry.second) Mix_FreeChunk(entry.second);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (entry.second) mix().FreeChunk(entry.second);
+    mix().CloseAudio();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -174,7 +181,7 @@ void SDLAudioBackend::collectDecoded() {
         done.swap(decoder_->done);
     }
     for (auto& entry : done) {
-        if (!chunks_.emplace(entry.first, entry.second).second && entry.second) Mix_FreeChunk(entry.second);
+        if (!chunks_.emplace(entry.first, entry.second).second && entry.second) mix().FreeChunk(entry.second);
     }
     // Effects played while their file decoded start now, in the order played.
     for (std::size_t i = 0; i < deferred_.size();) {
@@ -240,12 +247,12 @@ int SDLAudioBackend::startEffect(Mix_Chunk* chunk, const EffectParams& params, i
     // The channel's volume and panning are set before it starts: the mixer
     // thread may mix a buffer between two calls, and an effect must not sound
     // for a moment at the previous effect's level or side.
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mix().GroupAvailable(-1);
     if (channel < 0) {
         // Every channel busy: the effect that has sounded longest gives way.
-        channel = Mix_GroupOldest(-1);
+        channel = mix().GroupOldest(-1);
         if (channel < 0) return 0;
-        Mix_HaltChannel(channel);
+        mix().HaltChannel(channel);
     }
     const auto slot = static_cast<std::size_t>(channel);
     if (slot >= channelEffect_.size()) {
@@ -258,8 +265,8 @@ int SDLAudioBackend::startEffect(Mix_Chunk* chunk, const EffectParams& params, i
     const float pan = std::clamp(params.pan, -1.f, 1.f);
     const auto left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - pan)));
     const auto right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + pan)));
-    Mix_SetPanning(channel, left, right);
-    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+    mix().SetPanning(channel, left, right);
+    if (mix().PlayChannel(channel, chunk, loops) < 0) {
         channelEffect_[slot] = 0;
         return 0;
     }
@@ -276,13 +283,13 @@ int SDLAudioBackend::channelOf(int effectId) const {
 
 bool SDLAudioBackend::isEffectPlaying(int effectId) const {
     const int channel = channelOf(effectId);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && mix().Playing(channel) != 0;
 }
 
 void SDLAudioBackend::stopEffect(int effectId) {
     std::erase_if(deferred_, [effectId](const DeferredPlay& play) { return play.id == effectId; });
     const int channel = channelOf(effectId);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) mix().HaltChannel(channel);
 }
 
 void SDLAudioBackend::unloadEffect(const std::string&, const std::string& path) {
@@ -292,7 +299,7 @@ void SDLAudioBackend::unloadEffect(const std::string&, const std::string& path) 
     auto found = chunks_.find(path);
     if (found == chunks_.end()) return;
     // Mix_FreeChunk halts the channels still playing it first.
-    if (found->second) Mix_FreeChunk(found->second);
+    if (found->second) mix().FreeChunk(found->second);
     chunks_.erase(found);
 }
 
@@ -303,7 +310,7 @@ std::size_t SDLAudioBackend::getLoadedEffectCount() const {
 
 void SDLAudioBackend::applyChannelVolume(int channel) {
     const float level = volume_ * channelGain_[static_cast<std::size_t>(channel)];
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(level, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    mix().Volume(channel, static_cast<int>(std::lround(std::clamp(level, 0.f, 1.f) * MIX_MAX_VOLUME)));
 }
 
 void SDLAudioBackend::setEffectsVolume(float volume) {
@@ -316,29 +323,29 @@ void SDLAudioBackend::setEffectsVolume(float volume) {
 void SDLAudioBackend::playBackgroundMusic(const std::string&, const std::string& path, bool loop) {
     stopBackgroundMusic();
     if (path.empty()) return;
-    music_ = Mix_LoadMUS(path.c_str());
+    music_ = mix().LoadMUS(path.c_str());
     if (!music_) {
         log("SDLAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
         return;
     }
     // Mix_PlayMusic plays once for 1 and without end for -1.
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+    if (mix().PlayMusic(music_, loop ? -1 : 1) != 0)
         log("SDLAudioBackend: cannot play %s: %s", path.c_str(), Mix_GetError());
 }
 
 void SDLAudioBackend::stopBackgroundMusic() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix().HaltMusic();
+    mix().FreeMusic(music_);
     music_ = nullptr;
 }
 
 void SDLAudioBackend::pauseBackgroundMusic() {
-    if (music_ && Mix_PlayingMusic() && !Mix_PausedMusic()) Mix_PauseMusic();
+    if (music_ && mix().PlayingMusic() && !mix().PausedMusic()) mix().PauseMusic();
 }
 
 void SDLAudioBackend::resumeBackgroundMusic() {
-    if (music_ && Mix_PausedMusic()) Mix_ResumeMusic();
+    if (music_ && mix().PausedMusic()) mix().ResumeMusic();
 }
 
 }  // namespace engine
