@@ -26,8 +26,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HttpClient.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/desktop/SDLAudioBackend.h"
 #include "engine/platform/desktop/SDLGLView.h"
@@ -99,13 +99,13 @@ struct Window {
 // The half of a window that is SDL and GL only: the window, its context and
 // the renderer's GL objects. Made on the main thread while the launch builds
 // the scenes on another; it touches no engine object.
-struct Surface {
+struct SurfaceAndRenderer {
     std::unique_ptr<engine::SDLGLView::Surface> window;
     std::unique_ptr<engine::GLRenderer> renderer;  // goes before its context
 };
 
 // The surface, or nothing with the reason in `why`.
-std::optional<Surface> openSurface(const LaunchOptions& options, std::string& why) {
+std::optional<SurfaceAndRenderer> openSurface(const LaunchOptions& options, std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("SDL video does not start: ") + SDL_GetError();
         return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<Surface> openSurface(const LaunchOptions& options, std::string& wh
     // A screenshot run shows nothing and keeps its size.
     windowOptions.hidden = !options.screenshot.empty();
     windowOptions.resizable = options.screenshot.empty();
-    Surface surface;
+    SurfaceAndRenderer surface;
     surface.window = engine::SDLGLView::Surface::open(kWindowTitle, windowOptions);
     if (!surface.window) {
         why = "no GL window can be made";
@@ -132,7 +132,7 @@ std::optional<Surface> openSurface(const LaunchOptions& options, std::string& wh
 
 // The window's view over the surface, showing the scenes the launch laid out
 // on `launchView`, and the window's input.
-std::unique_ptr<Window> attachWindow(Surface surface, const engine::GLView& launchView) {
+std::unique_ptr<Window> attachWindow(SurfaceAndRenderer surface, const engine::GLView& launchView) {
     auto window = std::make_unique<Window>();
     window->renderer = std::move(surface.renderer);
     window->view = engine::SDLGLView::create(kWindowTitle, std::move(surface.window));
@@ -147,8 +147,8 @@ std::unique_ptr<Window> attachWindow(Surface surface, const engine::GLView& laun
     return window;
 }
 
-// The process's locale for the calling thread alone, from the moment it is
-// made until it goes.
+// Makes `locale` the calling thread's own while it lives (the process's
+// locale may change meanwhile without this thread seeing it), then frees it.
 class ThreadLocale {
 public:
     explicit ThreadLocale(locale_t locale) : locale_(locale), previous_(locale ? uselocale(locale) : nullptr) {}
@@ -543,7 +543,7 @@ int runDesktop(const LaunchOptions& options) {
         // the GL driver would hold both up.
         holdPianoBridge(true);
         engine::HttpClient::getInstance()->setHeld(true);
-        std::optional<Surface> surface;
+        std::optional<SurfaceAndRenderer> surface;
         launched = launchBeside(*app, [&] { surface = openSurface(options, noDisplay); });
         if (surface) {
             window = attachWindow(std::move(*surface), *launchView);

@@ -184,7 +184,7 @@ struct HttpClient::Worker {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wakeUp.wait(lock, [this] { return stop || !incoming.empty(); });
+                wakeUp.wait(lock, [this] { return stop || (!held && !incoming.empty()); });
                 if (stop) return;
                 jobs.swap(incoming);
                 cancelled.clear();
