@@ -5,8 +5,10 @@
 #include "engine/platform/CurlLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +23,23 @@ namespace {
 
 // The loaded library, where it is known to be loaded: transfers exist only then.
 const CurlLibrary& curl() { return *CurlLibrary::get(); }
+
+// The process-wide client, once made.
+std::atomic<HttpClient*> processClient{nullptr};
+
+// libcurl's TLS library cleans up after itself at exit, by a handler it
+// registers when libcurl starts it, so after the process-wide client was
+// made: that client's destructor would come too late, with its worker still
+// running into the library. A handler registered once the library started
+// runs before the library's and stops the client first.
+void stopTheProcessClientBeforeTheLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            if (HttpClient* client = processClient.load()) client->shutdown();
+        });
+    });
+}
 
 // A request with the client's settings at the time it was sent.
 struct Job {
@@ -165,6 +184,7 @@ struct HttpClient::Worker {
     // before the first request), then runs the transfers.
     void run() {
         const CurlLibrary* library = CurlLibrary::get();
+        if (library != nullptr) stopTheProcessClientBeforeTheLibrary();
         CURLM* made = library != nullptr ? library->multi_init() : nullptr;
         if (made == nullptr) {
             failEveryJob(library == nullptr ? "libcurl cannot be loaded: " + CurlLibrary::loadError()
@@ -376,6 +396,7 @@ bool HttpClient::mayFollowRedirect(const std::string& from, const std::string& t
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient client;
+    processClient.store(&client);
     return &client;
 }
 
@@ -386,7 +407,11 @@ HttpClient::HttpClient() : worker_(std::make_shared<Worker>()), delivery_(std::m
     MainThreadQueue::getInstance();
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    HttpClient* self = this;
+    processClient.compare_exchange_strong(self, nullptr);
+    shutdown();
+}
 
 HttpRequestId HttpClient::send(HttpRequest request) {
     Job job;
