@@ -36,4 +36,30 @@ private:
     std::string error_;
 };
 
+// A table of a library's functions (a struct of function pointers), filled
+// once by `bindAll` from the library called `name` and kept to the end of the
+// process; make it a function-local static, so that it loads on first use
+// and on one thread. `bindAll` binds every entry and may start the library;
+// it says why it failed in `error`, or leaves that to the library's own error.
+template <typename Table>
+class LoadedLibrary {
+public:
+    using Binder = bool (*)(SharedLibrary& library, Table& table, std::string& error);
+
+    LoadedLibrary(const char* name, Binder bindAll) {
+        SharedLibrary library(name);
+        ok_ = bindAll(library, table_, error_);
+        if (!ok_ && error_.empty()) error_ = library.error();
+    }
+
+    // Null when the library could not be loaded, bound or started.
+    const Table* get() const { return ok_ ? &table_ : nullptr; }
+    const std::string& error() const { return error_; }
+
+private:
+    Table table_;
+    bool ok_ = false;
+    std::string error_;
+};
+
 }  // namespace engine
