@@ -429,12 +429,14 @@ HttpRequestId HttpClient::send(HttpRequest request) {
         worker_->postFailure(job, "the HTTP client is stopped");
         return id;
     }
+    bool held = false;
     {
         std::lock_guard<std::mutex> lock(worker_->mutex);
         worker_->incoming.push_back(std::move(job));
         worker_->wake();
+        held = worker_->held;
     }
-    if (!held_ && !thread_.joinable()) startWorker();
+    if (!held && !thread_.joinable()) startWorker();
     return id;
 }
 
@@ -454,7 +456,6 @@ void HttpClient::startWorker() {
 }
 
 void HttpClient::setHeld(bool held) {
-    held_ = held;
     bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(worker_->mutex);
@@ -463,6 +464,11 @@ void HttpClient::setHeld(bool held) {
         worker_->wake();
     }
     if (!held && waiting && !stopped_ && !thread_.joinable()) startWorker();
+}
+
+bool HttpClient::isHeld() const {
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    return worker_->held;
 }
 
 bool HttpClient::cancel(HttpRequestId id) {

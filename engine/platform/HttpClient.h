@@ -54,7 +54,7 @@ public:
     // the library's loading is under way (the desktop: until its first frame
     // is shown, as the GL driver loads meanwhile). Not held at first.
     void setHeld(bool held);
-    bool isHeld() const { return held_; }
+    bool isHeld() const;
 
     // Apply to requests sent afterwards. Defaults: connect 10 s, total 30 s,
     // 5 redirects, bodies up to 32 MiB.
@@ -83,7 +83,6 @@ private:
     std::thread thread_;
     HttpRequestId nextId_ = 1;
     bool stopped_ = false;
-    bool held_ = false;
     std::chrono::milliseconds connectTimeout_{10000};
     std::chrono::milliseconds timeout_{30000};
     int maxRedirects_ = 5;
